@@ -1,0 +1,33 @@
+#pragma once
+// Test programs start through BINGO_TEST_MAIN: offscreen, with a private HOME, data folder and
+// runtime folder, under the program's own application object.
+
+#include "platform/Application.h"
+
+#include <QString>
+#include <QTest>
+
+namespace bingotest {
+
+// Points HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR at fresh temporary folders (removed at exit)
+// and selects the offscreen platform. Runs before the application object exists.
+void PrepareEnvironment();
+
+// The temporary HOME of this test program.
+QString TestHome();
+
+// Path of the roster file in the temporary data folder.
+QString RosterPath();
+
+} // namespace bingotest
+
+#define BINGO_TEST_MAIN(TestObject)                                   \
+    int main(int argc, char** argv)                                   \
+    {                                                                 \
+        bingotest::PrepareEnvironment();                              \
+        platform::TApplication app(argc, argv);                       \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                      \
+        TestObject tc;                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                    \
+        return QTest::qExec(&tc, argc, argv);                         \
+    }
