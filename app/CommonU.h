@@ -1,0 +1,35 @@
+#pragma once
+// The data folder and the roster file: start-up load or creation, reload, and the editor's load
+// and save.
+
+#include "platform/TextFile.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// The data folder, without a separator at the end; set once by RosterStartup.
+extern QString gDataFolder;
+
+// The per-user folder that holds the data folder.
+QString GetAppDataFolder();
+
+// gDataFolder followed by the roster file's name.
+QString RosterFilePath();
+
+// Settles gDataFolder, creates it if missing, and loads the roster into Fsl, or creates the
+// roster file with the single entry "幹事".
+void RosterStartup(QStringList& Fsl);
+
+// Empties Fsl and loads it again from the roster file.
+void RosterReload(QStringList& Fsl);
+
+// The roster file's text with every line break made CR LF, for the editor. The encoding found
+// is stored in `encoding` before the text is decoded.
+QString EditorLoad(platform::TEncoding& encoding);
+
+// Writes the editor's text unchanged in the remembered encoding.
+void EditorSave(const QString& text, platform::TEncoding encoding);
+
+} // namespace app

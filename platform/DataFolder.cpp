@@ -1,0 +1,40 @@
+#include "platform/DataFolder.h"
+
+#include "platform/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <climits>
+#include <sys/stat.h>
+
+namespace platform {
+
+QString GetUserDataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        throw PathError(QStringLiteral("ユーザーのデータフォルダが見つかりません"));
+    return QDir::toNativeSeparators(folder);
+}
+
+void ForceDirectories(const QString& path)
+{
+    if (path.contains(QChar(u'\0')))
+        throw PathError(QStringLiteral("パスに無効な文字が含まれています"));
+    const QByteArray local = QFile::encodeName(path);
+    if (local.size() >= PATH_MAX)
+        throw PathError(QStringLiteral("指定されたパスが長すぎます"));
+    if (QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkpath(path)) {
+        struct stat st;
+        if (stat(local.constData(), &st) != 0 && errno == ENAMETOOLONG)
+            throw PathError(QStringLiteral("指定されたパスが長すぎます"));
+    }
+}
+
+} // namespace platform

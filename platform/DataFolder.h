@@ -1,0 +1,16 @@
+#pragma once
+// The per-user data folder and folder creation.
+
+#include <QString>
+
+namespace platform {
+
+// The per-user application data folder ($XDG_DATA_HOME, ~/.local/share by default).
+// Throws PathError when none can be determined.
+QString GetUserDataFolder();
+
+// Creates the folder and every missing folder above it. An unusable path (too long, a NUL
+// character) throws PathError; any other failure is left to the first write into the folder.
+void ForceDirectories(const QString& path);
+
+} // namespace platform

@@ -1,0 +1,199 @@
+// Text files: marks, CP932, strict UTF-8, UTF-16, line splitting, atomic writing.
+
+#include "platform/Exception.h"
+#include "platform/TextFile.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::TEncoding;
+
+Q_DECLARE_METATYPE(platform::TEncoding)
+
+namespace {
+
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+} // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void decodesByMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cp932") << hex("8ab28e960d0a") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
+        QTest::newRow("cp932 windows extras") << hex("87408160") << TEncoding::SystemCodePage << QStringLiteral("①～");
+        QTest::newRow("cp932 half-width kana") << hex("b1") << TEncoding::SystemCodePage << QStringLiteral("ｱ");
+        QTest::newRow("cp932 bad bytes") << hex("41ff42") << TEncoding::SystemCodePage << QStringLiteral("A・B");
+        QTest::newRow("cp932 cut lead byte") << hex("418a") << TEncoding::SystemCodePage << QStringLiteral("A・");
+        QTest::newRow("utf-8 without mark reads as cp932") << hex("e5b9b9") << TEncoding::SystemCodePage
+                                                           << QStringLiteral("蟷ｹ");
+        QTest::newRow("utf-8") << hex("efbbbfe5b9b9e4ba8b") << TEncoding::UTF8 << QStringLiteral("幹事");
+        QTest::newRow("utf-8 second mark kept") << hex("efbbbfefbbbf41") << TEncoding::UTF8 << QStringLiteral("\uFEFFA");
+        QTest::newRow("utf-16le") << hex("fffe795e8b4e") << TEncoding::UTF16LE << QStringLiteral("幹事");
+        QTest::newRow("utf-16be") << hex("feff5e794e8b") << TEncoding::UTF16BE << QStringLiteral("幹事");
+        QTest::newRow("utf-32 mark reads as utf-16le") << hex("fffe000041000000") << TEncoding::UTF16LE
+                                                      << QString(QChar(0)) + QChar(u'A') + QChar(0);
+        QTest::newRow("utf-16 odd last byte dropped") << hex("fffe410042") << TEncoding::UTF16LE << QStringLiteral("A");
+        QTest::newRow("mark alone") << hex("efbbbf") << TEncoding::UTF8 << QString();
+        QTest::newRow("empty") << QByteArray() << TEncoding::SystemCodePage << QString();
+        QTest::newRow("shorter than a mark") << hex("ef") << TEncoding::SystemCodePage << QStringLiteral("・");
+    }
+    void decodesByMark()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TEncoding, encoding);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.txt");
+        writeBytes(path, bytes);
+        TEncoding found = TEncoding::UTF16BE;
+        QCOMPARE(platform::LoadTextFile(path, found), text);
+        QCOMPARE(found, encoding);
+    }
+
+    void invalidUtf8FailsButKeepsTheEncoding()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.txt");
+        writeBytes(path, hex("efbbbf41ff42"));
+        TEncoding found = TEncoding::SystemCodePage;
+        try {
+            platform::LoadTextFile(path, found);
+            QFAIL("invalid UTF-8 was accepted");
+        } catch (const platform::EncodingError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
+        }
+        QCOMPARE(found, TEncoding::UTF8);
+    }
+
+    void openErrorsNameTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QStringLiteral("missing.txt");
+        QTest::newRow("directory") << QStringLiteral("sub");
+    }
+    void openErrorsNameTheFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("sub");
+        const QString path = dir.filePath(name);
+        TEncoding found = TEncoding::SystemCodePage;
+        try {
+            platform::LoadTextFile(path, found);
+            QFAIL("no error");
+        } catch (const platform::FileOpenError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(e.Message()));
+            QVERIFY(e.Message().endsWith(u' '));
+        }
+    }
+
+    void splitsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << QString() << QStringList();
+        QTest::newRow("no final break") << QStringLiteral("A\r\nB") << QStringList{"A", "B"};
+        QTest::newRow("final break") << QStringLiteral("A\r\nB\r\n") << QStringList{"A", "B"};
+        QTest::newRow("empty line") << QStringLiteral("A\r\n\r\nB") << QStringList{"A", "", "B"};
+        QTest::newRow("two final breaks") << QStringLiteral("A\r\n\r\n") << QStringList{"A", ""};
+        QTest::newRow("lone CR and LF") << QStringLiteral("A\rB\nC") << QStringList{"A", "B", "C"};
+        QTest::newRow("LF CR is two breaks") << QStringLiteral("A\n\rB") << QStringList{"A", "", "B"};
+        QTest::newRow("blanks stay") << QStringLiteral(" A \r\n") << QStringList{" A "};
+        QTest::newRow("break alone") << QStringLiteral("\r\n") << QStringList{""};
+        QTest::newRow("duplicates stay") << QStringLiteral("A\nA") << QStringList{"A", "A"};
+    }
+    void splitsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(platform::SplitLines(text), lines);
+    }
+
+    void normalizesBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normalized");
+        QTest::newRow("mixed") << QStringLiteral("A\rB\nC\r\nD") << QStringLiteral("A\r\nB\r\nC\r\nD");
+        QTest::newRow("final lone LF") << QStringLiteral("A\n") << QStringLiteral("A\r\n");
+        QTest::newRow("LF CR") << QStringLiteral("A\n\r") << QStringLiteral("A\r\n\r\n");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void normalizesBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, normalized);
+        QCOMPARE(platform::NormalizeLineBreaks(text), normalized);
+    }
+
+    void writesWithTheMark_data()
+    {
+        QTest::addColumn<TEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cp932") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n") << hex("8ab28e960d0a");
+        QTest::newRow("cp932 unrepresentable") << TEncoding::SystemCodePage << QStringLiteral("A😀Bé") << QByteArray("A?B?");
+        QTest::newRow("utf-8") << TEncoding::UTF8 << QStringLiteral("幹") << hex("efbbbfe5b9b9");
+        QTest::newRow("utf-16le") << TEncoding::UTF16LE << QStringLiteral("幹") << hex("fffe795e");
+        QTest::newRow("utf-16be") << TEncoding::UTF16BE << QStringLiteral("幹") << hex("feff5e79");
+    }
+    void writesWithTheMark()
+    {
+        QFETCH(TEncoding, encoding);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.txt");
+        writeBytes(path, "old content that is longer than the new one");
+        platform::SaveTextFile(path, text, encoding);
+        QCOMPARE(readBytes(path), bytes);
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("no/such/folder/f.txt");
+        try {
+            platform::SaveTextFile(missing, QStringLiteral("x"), TEncoding::SystemCodePage);
+            QFAIL("no error");
+        } catch (const platform::FileCreateError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(missing)), qPrintable(e.Message()));
+        }
+
+        // A folder in place of the file: the write fails and the folder stays.
+        const QString path = dir.filePath("f.txt");
+        QVERIFY(QDir(dir.path()).mkdir("f.txt"));
+        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError,
+                                 platform::SaveTextFile(path, QStringLiteral("x"), TEncoding::SystemCodePage));
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"f.txt"});
+    }
+};
+
+BINGO_TEST_MAIN(TestTextFile)
+#include "tst_textfile.moc"
