@@ -81,7 +81,8 @@ QString DecodeText(const QByteArray& bytes, TEncoding encoding)
         return DecodeCp932(bytes);
     case TEncoding::UTF8: {
         // Keep a second mark as text: the first one has been skipped already.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         QString text = decoder(bytes);
         if (decoder.hasError())
             throw EncodingError(QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));

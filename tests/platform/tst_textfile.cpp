@@ -76,11 +76,20 @@ private slots:
         QCOMPARE(found, encoding);
     }
 
+    void invalidUtf8FailsButKeepsTheEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("bad byte") << hex("efbbbf41ff42");
+        QTest::newRow("cut at the end") << hex("efbbbf41c3");
+        QTest::newRow("encoded surrogate") << hex("efbbbfeda080");
+        QTest::newRow("overlong") << hex("efbbbfc0af");
+    }
     void invalidUtf8FailsButKeepsTheEncoding()
     {
+        QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("f.txt");
-        writeBytes(path, hex("efbbbf41ff42"));
+        writeBytes(path, bytes);
         TEncoding found = TEncoding::SystemCodePage;
         try {
             platform::LoadTextFile(path, found);

@@ -1,0 +1,200 @@
+// The roster file: first start, reload, the editor's load and save, and hostile files.
+
+#include "app/CommonU.h"
+#include "platform/Exception.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QTest>
+
+using platform::TEncoding;
+
+Q_DECLARE_METATYPE(platform::TEncoding)
+
+namespace {
+
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
+
+QString dataFolder()
+{
+    return bingotest::TestHome() + QStringLiteral("/.local/share/BINGO");
+}
+
+void writeRoster(const QByteArray& bytes)
+{
+    QDir().mkpath(dataFolder());
+    QFile f(bingotest::RosterPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray rosterBytes()
+{
+    QFile f(bingotest::RosterPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+} // namespace
+
+class TestRoster : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QDir(dataFolder()).removeRecursively();
+        QFile::remove(dataFolder());
+    }
+
+    void firstStartCreatesTheDefaultRoster()
+    {
+        QStringList Fsl{QStringLiteral("stale")};
+        app::RosterStartup(Fsl);
+        QCOMPARE(app::gDataFolder, dataFolder());
+        QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
+        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+
+        // The second start loads it and leaves it as it is.
+        QStringList again;
+        app::RosterStartup(again);
+        QCOMPARE(again, QStringList{QStringLiteral("幹事")});
+        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+    }
+
+    void startupLoadsFilesAsTheyAre_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("roster");
+        QTest::newRow("utf-8 with mark") << hex("efbbbfe5b9b9e4ba8b0d0a41") << QStringList{"幹事", "A"};
+        QTest::newRow("utf-16le with mark") << hex("fffe795e8b4e0a00") << QStringList{"幹事"};
+        QTest::newRow("lone breaks, blanks, empty lines") << QByteArray("A\rB\n\r\n C \r\n\r\n")
+                                                         << QStringList{"A", "B", "", " C ", ""};
+        QTest::newRow("empty file") << QByteArray() << QStringList();
+        QTest::newRow("mark alone") << hex("efbbbf") << QStringList();
+        QTest::newRow("utf-8 without mark is cp932") << hex("e5b9b9") << QStringList{"蟷ｹ"};
+    }
+    void startupLoadsFilesAsTheyAre()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, roster);
+        writeRoster(bytes);
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        QCOMPARE(Fsl, roster);
+        QCOMPARE(rosterBytes(), bytes);
+    }
+
+    void invalidUtf8FailsWithTheMappingError()
+    {
+        writeRoster(hex("efbbbf41c3"));
+        QStringList Fsl;
+        try {
+            app::RosterStartup(Fsl);
+            QFAIL("no error");
+        } catch (const platform::EncodingError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
+        }
+        QVERIFY(Fsl.isEmpty());
+        QCOMPARE(rosterBytes(), hex("efbbbf41c3"));
+    }
+
+    void reloadOfADeletedFileFailsAndEmptiesTheRoster()
+    {
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        QVERIFY(QFile::remove(bingotest::RosterPath()));
+        try {
+            app::RosterReload(Fsl);
+            QFAIL("no error");
+        } catch (const platform::FileOpenError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
+                     qPrintable(e.Message()));
+        }
+        QVERIFY(Fsl.isEmpty());
+    }
+
+    void aFolderInPlaceOfTheRosterLosesNothing()
+    {
+        QVERIFY(QDir().mkpath(bingotest::RosterPath()));
+        QStringList Fsl;
+        try {
+            app::RosterStartup(Fsl);
+            QFAIL("no error");
+        } catch (const platform::FileCreateError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
+                     qPrintable(e.Message()));
+        }
+        QVERIFY(QFileInfo(bingotest::RosterPath()).isDir());
+    }
+
+    void aFileInPlaceOfTheDataFolderIsReportedOnWrite()
+    {
+        QDir().mkpath(QFileInfo(dataFolder()).path());
+        QFile f(dataFolder());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+        f.close();
+        QStringList Fsl;
+        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, app::RosterStartup(Fsl));
+        QFile kept(dataFolder());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    }
+
+    void editorRoundTripsTheBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("default") << hex("8ab28e960d0a") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
+        QTest::newRow("utf-8 with mark") << hex("efbbbfe5b9b9e4ba8b0d0a") << TEncoding::UTF8 << QStringLiteral("幹事\r\n");
+        QTest::newRow("utf-16be") << hex("feff5e794e8b") << TEncoding::UTF16BE << QStringLiteral("幹事");
+        QTest::newRow("no final break") << QByteArray("A\r\nB") << TEncoding::SystemCodePage << QStringLiteral("A\r\nB");
+    }
+    void editorRoundTripsTheBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TEncoding, encoding);
+        QFETCH(QString, text);
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        writeRoster(bytes);
+        TEncoding found = TEncoding::SystemCodePage;
+        const QString loaded = app::EditorLoad(found);
+        QCOMPARE(loaded, text);
+        QCOMPARE(found, encoding);
+        app::EditorSave(loaded, found);
+        QCOMPARE(rosterBytes(), bytes);
+    }
+
+    void editorLoadMakesEveryBreakCrLf()
+    {
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        writeRoster("A\rB\nC\n\r");
+        TEncoding found = TEncoding::UTF8;
+        QCOMPARE(app::EditorLoad(found), QStringLiteral("A\r\nB\r\nC\r\n\r\n"));
+        QCOMPARE(found, TEncoding::SystemCodePage);
+    }
+
+    void editorSaveRecreatesADeletedFile()
+    {
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        QFile::remove(bingotest::RosterPath());
+        TEncoding found = TEncoding::SystemCodePage;
+        QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, app::EditorLoad(found));
+        QCOMPARE(found, TEncoding::SystemCodePage);
+        app::EditorSave(QStringLiteral("新人\r\n"), found);
+        QCOMPARE(rosterBytes(), QByteArray::fromHex("9056906c0d0a"));
+    }
+};
+
+BINGO_TEST_MAIN(TestRoster)
+#include "tst_roster.moc"
