@@ -1,0 +1,78 @@
+#pragma once
+// The main window: settings bar, game buttons, big number display, board, roll timer.
+
+#include "engine/BINGOGame.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+class QAction;
+
+namespace controls {
+class TNumberEdit;
+}
+
+namespace app {
+
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    const engine::TBINGOGame& Game() const { return game_; }
+    const QStringList& Roster() const { return Fsl; }
+
+    // Event handlers, named as the form design names them.
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void bbtnStartClick();
+    void Timer1Timer();
+    void bbtnEndClick();
+    void N1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitMain();
+    void DecideNo();
+    void buildForm();
+    void buildSettingsBar(QWidget* panel);
+    void placeRollButtons();
+
+    engine::TBINGOGame game_;
+    QStringList Fsl;
+    bool shown_ = false;
+    // A tick of the current roll has put a number of its snapshot on the display.
+    bool rollShown_ = false;
+
+    QWidget* Panel1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* Panel4 = nullptr;
+    QWidget* pnlAllNo = nullptr;
+    QLabel* ShadowLabel4 = nullptr;
+    QLabel* lblNo = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    controls::TNumberEdit* nedtMax = nullptr;
+    controls::TNumberEdit* nedtPar = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* bbtnStart = nullptr;
+    QPushButton* bbtnEnd = nullptr;
+    QAction* N1 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+} // namespace app

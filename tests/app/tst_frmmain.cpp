@@ -1,0 +1,286 @@
+// The main window driven as the operator drives it: start-up, new game, rolls, settles, the end,
+// the quit question, and errors that reach the default error report.
+
+#include "app/FrmMainU.h"
+#include "app/Startup.h"
+#include "controls/NumberEdit.h"
+#include "platform/Random.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageScript.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+using bingotest::child;
+using bingotest::MessageScript;
+
+namespace {
+
+const QString kNewGame = QStringLiteral("BINGOを開始しますか？（ゲーム中の場合は初期化されます）");
+const QString kQuit = QStringLiteral("BINGOを終了しますか？");
+const QString kAllCalled = QStringLiteral("数字は全て選択されました。");
+
+QByteArray rosterBytes()
+{
+    QFile f(bingotest::RosterPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<app::TFrmMain> w;
+    std::unique_ptr<MessageScript> msgs;
+
+    QPushButton* button(const char* name) { return child<QPushButton>(w.get(), name); }
+    QLabel* display() { return child<QLabel>(w.get(), "lblNo"); }
+    controls::TNumberEdit* edit(const char* name) { return child<controls::TNumberEdit>(w.get(), name); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    void newGame(int highest)
+    {
+        edit("nedtMax")->SetValue(highest);
+        click("BitBtn3");
+        QVERIFY(button("bbtnStart")->isEnabled());
+    }
+
+    // One whole draw: start, let the real timer tick, stop.
+    void draw()
+    {
+        click("bbtnStart");
+        QVERIFY(button("bbtnEnd")->isEnabled());
+        QVERIFY(!button("bbtnStart")->isEnabled());
+        QTRY_VERIFY(!display()->text().isEmpty());
+        click("bbtnEnd");
+    }
+
+    std::vector<int> called() const
+    {
+        std::vector<int> out;
+        for (const auto& slot : w->Game().aryBINGO())
+            if (slot.CFLG)
+                out.push_back(slot.BNO);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        app::PrepareApplication();
+        platform::SetRandomizeDisabled(true);
+    }
+
+    void init()
+    {
+        QDir(QFileInfo(bingotest::RosterPath()).path()).removeRecursively();
+        platform::SeedRandom(7);
+        msgs = std::make_unique<MessageScript>();
+        w = std::make_unique<app::TFrmMain>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void cleanup()
+    {
+        msgs->AnswerNext(platform::mrYes);
+        w->close();
+        w.reset();
+        msgs.reset();
+    }
+
+    void startUpShowsTheIdleWindow()
+    {
+        QCOMPARE(w->windowTitle(), QStringLiteral("BINGO"));
+        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(w->Roster(), QStringList{QStringLiteral("幹事")});
+        QVERIFY(!button("bbtnStart")->isEnabled());
+        QVERIFY(!button("bbtnEnd")->isEnabled());
+        QVERIFY(display()->text().isEmpty());
+        QCOMPARE(edit("nedtMax")->text(), QStringLiteral("72"));
+        QCOMPARE(edit("nedtPar")->text(), QStringLiteral("15"));
+        QCOMPARE(button("BitBtn3")->text(), QStringLiteral("開　始"));
+        QCOMPARE(button("BitBtn4")->text(), QStringLiteral("終　了"));
+        QCOMPARE(w->menuBar()->actions().value(0)->text(), QStringLiteral("チャンスイベント設定"));
+        QVERIFY(msgs->Shown().isEmpty());
+    }
+
+    void layoutFollowsTheDesign()
+    {
+        w->showNormal();
+        w->centralWidget()->resize(1080, 651);
+        QTRY_COMPARE(child<QWidget>(w.get(), "pnlAllNo")->height(), 533);
+        QCOMPARE(child<QWidget>(w.get(), "pnlAllNo")->width(), 550);
+        QCOMPARE(child<QWidget>(w.get(), "Panel4")->height(), 43);
+        QCOMPARE(child<QWidget>(w.get(), "Panel2")->height(), 75);
+        QCOMPARE(button("bbtnStart")->geometry(), QRect(10, 458, 198, 67));
+        QCOMPARE(button("bbtnEnd")->geometry(), QRect(334, 458, 198, 67));
+        QCOMPARE(edit("nedtMax")->geometry(), QRect(80, 20, 51, 37));
+        QCOMPARE(button("BitBtn4")->geometry(), QRect(421, 20, 105, 37));
+
+        // The roll buttons keep to the lower corners at any height.
+        w->centralWidget()->resize(1080, 751);
+        QTRY_COMPARE(button("bbtnStart")->geometry(), QRect(10, 558, 198, 67));
+        QCOMPARE(button("bbtnEnd")->geometry(), QRect(334, 558, 198, 67));
+    }
+
+    void tabOrderOfTheSettingsBar()
+    {
+        QCOMPARE(edit("nedtMax")->nextInFocusChain(), button("BitBtn3"));
+        QCOMPARE(button("BitBtn3")->nextInFocusChain(), button("BitBtn4"));
+        QCOMPARE(button("BitBtn4")->nextInFocusChain(), edit("nedtPar"));
+    }
+
+    void wholeGameOfThreeNumbers()
+    {
+        newGame(3);
+        QCOMPARE(msgs->Texts(), QStringList{kNewGame});
+        QCOMPARE(msgs->Shown().first().heading, QStringLiteral("BINGO!"));
+        QCOMPARE(w->Game().Zansu(), 3);
+        QVERIFY(display()->text().isEmpty());
+
+        for (int k = 1; k <= 3; ++k) {
+            draw();
+            const int shown = display()->text().toInt();
+            QCOMPARE(int(called().size()), k);
+            QVERIFY(std::count(called().begin(), called().end(), shown) == 1);
+            QCOMPARE(w->Game().Zansu(), 3 - k);
+            QVERIFY(!button("bbtnEnd")->isEnabled());
+            QCOMPARE(button("bbtnStart")->isEnabled(), k < 3);
+        }
+        QCOMPARE(msgs->Texts().last(), kAllCalled);
+        QCOMPARE(called(), (std::vector<int>{1, 2, 3}));
+        QVERIFY(!child<QTimer>(w.get(), "Timer1")->isActive());
+    }
+
+    void stopBeforeTheFirstTickSettlesARealNumber()
+    {
+        newGame(5);
+        click("bbtnStart");
+        click("bbtnEnd");   // no event processed in between: no tick has run
+        QCOMPARE(int(called().size()), 1);
+        QCOMPARE(display()->text().toInt(), called().front());
+        QCOMPARE(w->Game().Zansu(), 4);
+    }
+
+    void noToTheNewGameQuestionChangesNothing()
+    {
+        newGame(4);
+        draw();
+        const QString shown = display()->text();
+        QFile::remove(bingotest::RosterPath());   // a reload would now fail
+        msgs->AnswerNext(platform::mrNo);
+        edit("nedtMax")->SetValue(9);
+        click("BitBtn3");
+        QCOMPARE(display()->text(), shown);
+        QCOMPARE(w->Game().MaxNo(), 4);
+        QCOMPARE(w->Game().Zansu(), 3);
+        QCOMPARE(w->Roster(), QStringList{QStringLiteral("幹事")});
+        QVERIFY(button("bbtnStart")->isEnabled());
+        QVERIFY(msgs->Errors().isEmpty());
+    }
+
+    void newGameDuringARollKeepsRollingTheOldSnapshot()
+    {
+        newGame(2);
+        draw();
+        const int first = display()->text().toInt();
+        click("bbtnStart");
+        newGame(30);
+        QVERIFY(!button("bbtnEnd")->isEnabled());
+        QVERIFY(child<QTimer>(w.get(), "Timer1")->isActive());
+        QCOMPARE(w->Game().Zansu(), 30);
+        // Ticks still come from the old snapshot, which held only the other number.
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(!display()->text().isEmpty());
+            QCOMPARE(display()->text().toInt(), 3 - first);
+            display()->setText(QString());
+        }
+        // The next start takes the new game's snapshot.
+        click("bbtnStart");
+        QCOMPARE(int(w->Game().aryNO().size()), 30);
+    }
+
+    void quitQuestionGuardsEveryClose()
+    {
+        msgs->AnswerNext(platform::mrNo);
+        click("BitBtn4");
+        QCOMPARE(msgs->Texts(), QStringList{kQuit});
+        QVERIFY(w->isVisible());
+
+        msgs->AnswerNext(platform::mrNo);
+        w->close();
+        QVERIFY(w->isVisible());
+        QCOMPARE(msgs->Texts().size(), 2);
+
+        // A roll goes on under a refused close and can be stopped as usual.
+        newGame(3);
+        click("bbtnStart");
+        msgs->AnswerNext(platform::mrNo);
+        click("BitBtn4");
+        QVERIFY(child<QTimer>(w.get(), "Timer1")->isActive());
+        click("bbtnEnd");
+        QCOMPARE(int(called().size()), 1);
+
+        msgs->AnswerNext(platform::mrYes);
+        QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->Roster().isEmpty());
+    }
+
+    void newGameWithADeletedRosterReportsAndLosesNothingElse()
+    {
+        newGame(3);
+        draw();
+        const auto before = called();
+        QVERIFY(QFile::remove(bingotest::RosterPath()));
+        edit("nedtMax")->SetValue(10);
+        click("BitBtn3");
+        QCOMPARE(msgs->Errors().size(), 1);
+        QVERIFY2(msgs->Errors().first().startsWith(QStringLiteral("ファイル %1 は開けません。").arg(bingotest::RosterPath())),
+                 qPrintable(msgs->Errors().first()));
+        QCOMPARE(msgs->Shown().last().caption, QStringLiteral("tst_app_frmmain"));
+        QVERIFY(display()->text().isEmpty());
+        QVERIFY(w->Roster().isEmpty());
+        QCOMPARE(w->Game().MaxNo(), 3);
+        QCOMPARE(called(), before);
+        // The program goes on: the old game can still be drawn.
+        draw();
+        QCOMPARE(int(called().size()), 2);
+    }
+
+    void highestNumberIsClampedWhenTheFieldIsLeft_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("highest");
+        QTest::newRow("150") << QStringLiteral("150") << 99;
+        QTest::newRow("cleared") << QString() << 1;
+        QTest::newRow("5") << QStringLiteral("5") << 5;
+    }
+    void highestNumberIsClampedWhenTheFieldIsLeft()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, highest);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* nedtMax = edit("nedtMax");
+        nedtMax->setFocus();
+        nedtMax->selectAll();
+        QTest::keyClick(nedtMax, Qt::Key_Backspace);
+        QTest::keyClicks(nedtMax, typed);
+        click("BitBtn3");
+        QCOMPARE(nedtMax->text(), QString::number(highest));
+        QCOMPARE(w->Game().MaxNo(), highest);
+        QCOMPARE(w->Game().Zansu(), highest);
+    }
+};
+
+BINGO_TEST_MAIN(TestFrmMain)
+#include "tst_frmmain.moc"

@@ -1,0 +1,18 @@
+#pragma once
+// Finding the main window's controls by their design names.
+
+#include <QTest>
+#include <QWidget>
+
+namespace bingotest {
+
+template <typename T>
+T* child(const QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control named %s", name);
+    return found;
+}
+
+} // namespace bingotest
