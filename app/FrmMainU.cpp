@@ -2,22 +2,31 @@
 
 #include "app/CommonU.h"
 #include "app/Fonts.h"
+#include "app/FrmSettingU.h"
+#include "app/FrmSpU.h"
+#include "app/NumberValue.h"
+#include "app/ProgramFolder.h"
+#include "app/TitleBar.h"
 #include "controls/NumberEdit.h"
+#include "controls/ShadoLbl.h"
+#include "controls/WakuLabel.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
+#include "platform/MediaPlayer.h"
 #include "platform/MessageDlg.h"
 #include "platform/NumberText.h"
 #include "platform/Random.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
+#include <memory>
 
 namespace app {
 
@@ -46,12 +55,15 @@ void setBackground(QWidget* w, platform::TColor color)
     w->setAutoFillBackground(true);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
+controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect bounds)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new controls::TCustomLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(caption);
+    label->SetAutoSize(false);
+    label->SetTransparent(true);
+    label->setFont(PixelFont(kFontTahoma, 19));
+    label->SetCaption(caption);
+    label->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     return label;
 }
 
@@ -63,11 +75,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-controls::TNumberEdit* makeNumberEdit(QWidget* parent, const char* name, long double value)
+controls::TNumberEdit* makeNumberEdit(QWidget* parent, const char* name, long double value, QRect bounds)
 {
     auto* edit = new controls::TNumberEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFont(PixelFont(kFontTahoma, 24));
+    edit->setGeometry(bounds);
     // The stored order of the form design: the limits first, then the value.
     edit->SetLimit(true);
     edit->SetLimitOptions(controls::loMax | controls::loMin);
@@ -77,10 +90,15 @@ controls::TNumberEdit* makeNumberEdit(QWidget* parent, const char* name, long do
     return edit;
 }
 
-// A number field's value, cut toward zero.
-std::int32_t truncatedValue(const controls::TNumberEdit* edit)
+// The highest number of the game, from its field; the field's limits keep it within 1 to 99.
+std::int32_t highestNumber(const controls::TNumberEdit* edit)
 {
-    return std::int32_t(std::trunc(edit->Value()));
+    return std::int32_t(std::clamp<qint64>(WholeValue(edit->Value()), INT32_MIN, INT32_MAX));
+}
+
+QString cellName(std::int32_t n)
+{
+    return QStringLiteral("lblNo%1").arg(n, 2, 10, QChar(u'0'));
 }
 
 } // namespace
@@ -116,10 +134,7 @@ void TFrmMain::buildForm()
     Panel4->setFixedHeight(43);
     auto* titleLayout = new QVBoxLayout(Panel4);
     titleLayout->setContentsMargins(0, 0, 0, 0);
-    // TODO(title bar): the gradient shadow label; its caption shows plainly until then.
-    ShadowLabel4 = makeLabel(Panel4, "ShadowLabel4", QStringLiteral("ＴＯＲＡＭＵ"));
-    ShadowLabel4->setAlignment(Qt::AlignCenter);
-    ShadowLabel4->setFont(PixelFont(kFontGothic, 27));
+    ShadowLabel4 = MakeTitleBar(Panel4, QStringLiteral("ＴＯＲＡＭＵ"));
     titleLayout->addWidget(ShadowLabel4);
 
     auto* middle = new QWidget(client);
@@ -131,11 +146,18 @@ void TFrmMain::buildForm()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* displayLayout = new QVBoxLayout(Panel1);
     displayLayout->setContentsMargins(0, 0, 0, 0);
-    // TODO(big display): the outlined label; a plain label shows the number until then.
-    lblNo = makeLabel(Panel1, "lblNo", QString());
-    lblNo->setAlignment(Qt::AlignCenter);
+    lblNo = new controls::TWakuLabel(Panel1);
+    lblNo->setObjectName(QStringLiteral("lblNo"));
+    lblNo->SetAutoSize(false);
+    lblNo->SetOutline(true);
+    lblNo->SetOutlineColor(platform::clBlue);
+    lblNo->SetColor(platform::clWhite);
+    lblNo->SetTransparent(false);
+    lblNo->SetAlignment(platform::taCenter);
+    lblNo->SetLayout(platform::tlCenter);
+    lblNo->SetFontColor(platform::clWindowText);
     lblNo->setFont(PixelFont(kFontBigNumber, 171));
-    setBackground(lblNo, platform::clWhite);
+    lblNo->SetCaption(QString());
     displayLayout->addWidget(lblNo);
 
     pnlAllNo = new QWidget(middle);
@@ -174,6 +196,14 @@ void TFrmMain::buildForm()
     Timer1->setInterval(0);
     connect(Timer1, &QTimer::timeout, this, platform::Handler(this, &TFrmMain::Timer1Timer));
 
+    MediaPlayer1 = new platform::TMediaPlayer(this);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer2 = new platform::TMediaPlayer(this);
+    MediaPlayer2->setObjectName(QStringLiteral("MediaPlayer2"));
+    MediaPlayer3 = new platform::TMediaPlayer(this);
+    MediaPlayer3->setObjectName(QStringLiteral("MediaPlayer3"));
+    connect(MediaPlayer1, &platform::TMediaPlayer::OnNotify, this, platform::Handler(this, &TFrmMain::MediaPlayer1Notify));
+
     // Design client area 1080 x 651; the window opens maximized.
     client->resize(1080, 651);
     resize(1080, 651 + menuBar()->sizeHint().height());
@@ -181,28 +211,16 @@ void TFrmMain::buildForm()
 
 void TFrmMain::buildSettingsBar(QWidget* panel)
 {
-    const QFont barFont = PixelFont(kFontTahoma, 19);
-    Label1 = makeLabel(panel, "Label1", QStringLiteral("最大値"));
-    Label1->setGeometry(12, 26, 57, 23);
-    Label1->setFont(barFont);
-
-    nedtMax = makeNumberEdit(panel, "nedtMax", 72);
-    nedtMax->setGeometry(80, 20, 51, 37);
+    Label1 = makeLabel(panel, "Label1", QStringLiteral("最大値"), QRect(12, 26, 57, 23));
+    nedtMax = makeNumberEdit(panel, "nedtMax", 72, QRect(80, 20, 51, 37));
 
     BitBtn3 = makeButton(panel, "BitBtn3", QStringLiteral("開　始"), 19);
     BitBtn3->setGeometry(134, 20, 105, 37);
     connect(BitBtn3, &QPushButton::clicked, this, platform::Handler(this, &TFrmMain::BitBtn3Click));
 
-    Label2 = makeLabel(panel, "Label2", QStringLiteral("さじ加減"));
-    Label2->setGeometry(250, 26, 65, 23);
-    Label2->setFont(barFont);
-
-    nedtPar = makeNumberEdit(panel, "nedtPar", 15);
-    nedtPar->setGeometry(326, 20, 51, 37);
-
-    Label3 = makeLabel(panel, "Label3", QStringLiteral("％"));
-    Label3->setGeometry(383, 28, 19, 23);
-    Label3->setFont(barFont);
+    Label2 = makeLabel(panel, "Label2", QStringLiteral("さじ加減"), QRect(250, 26, 65, 23));
+    nedtPar = makeNumberEdit(panel, "nedtPar", 15, QRect(326, 20, 51, 37));
+    Label3 = makeLabel(panel, "Label3", QStringLiteral("％"), QRect(383, 28, 19, 23));
 
     BitBtn4 = makeButton(panel, "BitBtn4", QStringLiteral("終　了"), 19);
     BitBtn4->setGeometry(421, 20, 105, 37);
@@ -258,7 +276,17 @@ void TFrmMain::InitMain()
     RosterStartup(Fsl);
     bbtnStart->setEnabled(false);
     bbtnEnd->setEnabled(false);
-    // TODO(sound): open the three players from the program's folder.
+    const QString folder = ProgramFolder();
+    openPlayer(MediaPlayer1, folder, QStringLiteral("start.mp3"));
+    openPlayer(MediaPlayer2, folder, QStringLiteral("pause.mp3"));
+    openPlayer(MediaPlayer3, folder, QStringLiteral("setok.mp3"));
+}
+
+void TFrmMain::openPlayer(platform::TMediaPlayer* player, const QString& folder, const QString& file)
+{
+    player->Close();
+    player->SetFileName(folder + file);
+    player->Open();
 }
 
 bool TFrmMain::FormCloseQuery()
@@ -278,15 +306,79 @@ void TFrmMain::BitBtn3Click()
                        QStringLiteral("BINGOを開始しますか？（ゲーム中の場合は初期化されます）"), mbYes | mbNo)
         == platform::mrNo)
         return;
-    const std::int32_t highest = truncatedValue(nedtMax);
-    lblNo->setText(QString());
+    const std::int32_t highest = highestNumber(nedtMax);
+    lblNo->SetCaption(QString());
     RosterReload(Fsl);
     game_.ResetPool(highest);
-    // TODO(board): fit the big display's font and lay out the board (MakeAllNo).
+    MakeAllNo();
     game_.Seed();
     bbtnStart->setEnabled(true);
     bbtnEnd->setEnabled(false);
-    game_.SetZansu(truncatedValue(nedtMax));
+    game_.SetZansu(highestNumber(nedtMax));
+}
+
+int TFrmMain::fitFontSize(int startSize, int availableWidth) const
+{
+    // Only the width of "99" counts, whatever the highest number; never below 8 points.
+    QFont probe = font();
+    int size = startSize;
+    for (;;) {
+        probe.setPointSize(size);
+        if (QFontMetrics(probe).horizontalAdvance(QStringLiteral("99")) <= availableWidth || size < 9)
+            return size;
+        --size;
+    }
+}
+
+void TFrmMain::MakeAllNo()
+{
+    QFont displayFont = lblNo->font();
+    displayFont.setPointSize(fitFontSize(300, lblNo->width() - 5));
+    lblNo->setFont(displayFont);
+
+    for (std::int32_t i = 1;; ++i) {
+        QWidget* old = pnlAllNo->findChild<QWidget*>(cellName(i), Qt::FindDirectChildrenOnly);
+        if (!old)
+            break;
+        delete old;
+    }
+
+    const int W = pnlAllNo->width() / 10;
+    const std::int32_t n = highestNumber(nedtMax);
+    const int R = n <= 10 ? 1 : n / 10 + (n % 10 != 0 ? 1 : 0);
+    const int S = std::min(pnlAllNo->height() / R, W);
+
+    QFont cellFont = pnlAllNo->font();
+    cellFont.setPointSize(fitFontSize(18, W - 2));
+
+    for (std::int32_t i = 1; i <= n; ++i) {
+        auto* cell = new controls::TWakuLabel(pnlAllNo);
+        cell->setObjectName(cellName(i));
+        cell->SetAutoSize(false);
+        cell->SetTransparent(false);
+        cell->setFont(cellFont);
+        cell->SetFontColor(platform::clBlack);
+        cell->SetColor(platform::clWhite);
+        cell->SetAlignment(platform::taCenter);
+        cell->SetLayout(platform::tlCenter);
+        cell->SetCaption(QString::number(i));
+        const int c = (i - 1) % 10;
+        const int r = (i - 1) / 10;
+        cell->SetBounds(c * W + 1, r * S + 1, W - 2, S - 2);
+        cell->SetWordWrap(true);
+        cell->SetOutline(true);
+        cell->SetOutlineColor(platform::clBlack);
+        cell->show();
+    }
+    // The roll buttons lie over the cells where they overlap.
+    bbtnStart->raise();
+    bbtnEnd->raise();
+}
+
+void TFrmMain::highlightNo(std::int32_t n)
+{
+    if (auto* cell = pnlAllNo->findChild<controls::TWakuLabel*>(cellName(n), Qt::FindDirectChildrenOnly))
+        cell->SetColor(platform::clSkyBlue);
 }
 
 void TFrmMain::BitBtn4Click()
@@ -298,7 +390,8 @@ void TFrmMain::bbtnStartClick()
 {
     game_.StartRoll();
     rollShown_ = false;
-    // TODO(sound): rewind and play the roll music.
+    MediaPlayer1->Previous();
+    MediaPlayer1->Play();
     bbtnStart->setEnabled(false);
     bbtnEnd->setEnabled(true);
     Timer1->setInterval(kRollInterval);
@@ -307,13 +400,24 @@ void TFrmMain::bbtnStartClick()
 
 void TFrmMain::Timer1Timer()
 {
-    lblNo->setText(QString::number(game_.RollNo()));
+    lblNo->SetCaption(QString::number(game_.RollNo()));
     rollShown_ = true;
+}
+
+void TFrmMain::MediaPlayer1Notify()
+{
+    // The roll music loops only when it has played to its end, not when "ストップ" cut it.
+    if (MediaPlayer1->Position() >= MediaPlayer1->Length()) {
+        MediaPlayer1->Previous();
+        MediaPlayer1->Play();
+    }
 }
 
 void TFrmMain::bbtnEndClick()
 {
-    // TODO(sound): stop the roll music, rewind and play the stop sound.
+    MediaPlayer1->Stop();
+    MediaPlayer2->Previous();
+    MediaPlayer2->Play();
     Timer1->setInterval(0);
     Timer1->stop();
     // A stop before the first tick settles a number drawn from the snapshot there and then.
@@ -324,10 +428,28 @@ void TFrmMain::bbtnEndClick()
 
 void TFrmMain::DecideNo()
 {
-    // TODO(chance): the chance test and the chance dialog come before the settle.
-    const std::int32_t n = platform::StrToInt(lblNo->text());
+    const qint64 percentage = WholeValue(nedtPar->Value());
+    if (game_.ChanceHit(percentage)) {
+        const QString list = QString::fromStdString(game_.MakeNoList());
+        lblNo->SetCaption(QStringLiteral("！"));
+        auto dialog = std::make_unique<TFrmSp>(this);
+        dialog->SetNOLST(list);
+        dialog->SetFMENBER(&Fsl);
+        MediaPlayer3->Stop();
+        MediaPlayer3->Previous();
+        MediaPlayer3->Play();
+        if (dialog->exec() != platform::mrOk) {
+            TaskMessageDlg(TMsgDlgType::mtInformation, kHeading, QStringLiteral("指定しないなんてもったいない！"), mbOK);
+            bbtnEnd->setEnabled(false);
+            bbtnStart->setEnabled(true);
+            return;
+        }
+        lblNo->SetCaption(QString::number(dialog->NO()));
+    }
+
+    const std::int32_t n = platform::StrToInt(lblNo->Caption());
     game_.CallNo(n);
-    // TODO(board): highlight the cell of n.
+    highlightNo(n);
     const bool remaining = game_.HasUncalled();
     bbtnEnd->setEnabled(false);
     if (!remaining) {
@@ -340,7 +462,8 @@ void TFrmMain::DecideNo()
 
 void TFrmMain::N1Click()
 {
-    // TODO(roster editor): open the roster editor modally.
+    auto editor = std::make_unique<TFrmSetting>(this);
+    editor->exec();
 }
 
 } // namespace app

@@ -6,14 +6,20 @@
 #include <QMainWindow>
 #include <QStringList>
 
-class QLabel;
 class QPushButton;
 class QTimer;
 class QWidget;
 class QAction;
 
 namespace controls {
+class TCustomLabel;
 class TNumberEdit;
+class TShadowLabel;
+class TWakuLabel;
+} // namespace controls
+
+namespace platform {
+class TMediaPlayer;
 }
 
 namespace app {
@@ -37,6 +43,7 @@ public:
     void Timer1Timer();
     void bbtnEndClick();
     void N1Click();
+    void MediaPlayer1Notify();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,7 +52,11 @@ protected:
 
 private:
     void InitMain();
+    void MakeAllNo();
     void DecideNo();
+    void openPlayer(platform::TMediaPlayer* player, const QString& folder, const QString& file);
+    int fitFontSize(int startSize, int availableWidth) const;
+    void highlightNo(std::int32_t n);
     void buildForm();
     void buildSettingsBar(QWidget* panel);
     void placeRollButtons();
@@ -60,11 +71,11 @@ private:
     QWidget* Panel2 = nullptr;
     QWidget* Panel4 = nullptr;
     QWidget* pnlAllNo = nullptr;
-    QLabel* ShadowLabel4 = nullptr;
-    QLabel* lblNo = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    controls::TShadowLabel* ShadowLabel4 = nullptr;
+    controls::TWakuLabel* lblNo = nullptr;
+    controls::TCustomLabel* Label1 = nullptr;
+    controls::TCustomLabel* Label2 = nullptr;
+    controls::TCustomLabel* Label3 = nullptr;
     controls::TNumberEdit* nedtMax = nullptr;
     controls::TNumberEdit* nedtPar = nullptr;
     QPushButton* BitBtn3 = nullptr;
@@ -73,6 +84,9 @@ private:
     QPushButton* bbtnEnd = nullptr;
     QAction* N1 = nullptr;
     QTimer* Timer1 = nullptr;
+    platform::TMediaPlayer* MediaPlayer1 = nullptr;
+    platform::TMediaPlayer* MediaPlayer2 = nullptr;
+    platform::TMediaPlayer* MediaPlayer3 = nullptr;
 };
 
 } // namespace app

@@ -1,0 +1,139 @@
+#include "app/FrmSettingU.h"
+
+#include "app/CommonU.h"
+#include "app/Fonts.h"
+#include "app/TitleBar.h"
+#include "controls/ShadoLbl.h"
+#include "platform/Application.h"
+#include "platform/Color.h"
+#include "platform/MessageDlg.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+bool isBlankChar(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+// True when nothing but characters up to U+0020 is left after trimming both ends.
+bool isBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), isBlankChar);
+}
+
+} // namespace
+
+TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmSetting"));
+    setWindowTitle(QStringLiteral("イベント設定"));
+    setFont(PixelFont(kFontTahoma, 11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, platform::ToQColor(platform::clBtnFace));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resize(471, 381);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(41);
+    auto* titleLayout = new QVBoxLayout(Panel1);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    ShadowLabel4 = MakeTitleBar(Panel1, QStringLiteral("チャンスイベント設定"));
+    titleLayout->addWidget(ShadowLabel4);
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* memoLayout = new QVBoxLayout(Panel2);
+    memoLayout->setContentsMargins(0, 0, 0, 0);
+    memBINGO = new QPlainTextEdit(Panel2);
+    memBINGO->setObjectName(QStringLiteral("memBINGO"));
+    memBINGO->setFont(PixelFont(kFontTahoma, 15));
+    memBINGO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memBINGO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memBINGO->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memBINGO->setTabChangesFocus(false);
+    setMemoText(QStringLiteral("\r\n"));
+    memoLayout->addWidget(memBINGO);
+
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(48);
+    Label2 = new QLabel(Panel3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setText(QStringLiteral("ここで登録した人がさじ加減の確率で好きな数を指定できます"));
+    Label2->move(9, 16);
+    Label2->adjustSize();
+    Button1 = new QPushButton(QStringLiteral("登　録"), Panel3);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFont(PixelFont(kFontTahoma, 15));
+    Button1->setGeometry(364, 12, 91, 27);
+    Button1->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, platform::Handler(this, &TFrmSetting::Button1Click));
+
+    column->addWidget(Panel1);
+    column->addWidget(Panel2, 1);
+    column->addWidget(Panel3);
+
+    setTabOrder(memBINGO, Button1);
+    memBINGO->setFocus();
+}
+
+TFrmSetting::~TFrmSetting() = default;
+
+void TFrmSetting::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        if (parentWidget())
+            move(parentWidget()->geometry().center() - rect().center());
+        memBINGO->setFocus();
+        platform::RunHandler([this] { FormShow(); });
+    }
+}
+
+void TFrmSetting::FormShow()
+{
+    setMemoText(EditorLoad(encoding_));
+}
+
+void TFrmSetting::setMemoText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    memBINGO->setPlainText(plain);
+}
+
+QString TFrmSetting::MemoText() const
+{
+    QString text = memBINGO->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+void TFrmSetting::Button1Click()
+{
+    const QString text = MemoText();
+    if (isBlank(text)) {
+        platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"),
+                                 QStringLiteral("最低一行は入力が必要です。"), platform::mbOK);
+        return;
+    }
+    EditorSave(text, encoding_);
+    accept();
+}
+
+} // namespace app

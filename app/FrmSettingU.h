@@ -1,0 +1,50 @@
+#pragma once
+// The roster editor: the roster file as free text, saved by "登　録".
+
+#include "platform/TextFile.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace controls {
+class TShadowLabel;
+}
+
+namespace app {
+
+class TFrmSetting : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmSetting(QWidget* owner);
+    ~TFrmSetting() override;
+
+    // The text box's content with its lines joined by CR LF.
+    QString MemoText() const;
+
+    void FormShow();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setMemoText(const QString& text);
+
+    // The encoding the file was read in; the save writes it back the same way.
+    platform::TEncoding encoding_ = platform::TEncoding::SystemCodePage;
+    bool shown_ = false;
+
+    QWidget* Panel1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* Panel3 = nullptr;
+    controls::TShadowLabel* ShadowLabel4 = nullptr;
+    QPlainTextEdit* memBINGO = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Button1 = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,239 @@
+#include "app/FrmSpU.h"
+
+#include "app/Fonts.h"
+#include "app/NumberValue.h"
+#include "app/ProgramFolder.h"
+#include "controls/NumberEdit.h"
+#include "controls/WakuLabel.h"
+#include "platform/Application.h"
+#include "platform/Color.h"
+#include "platform/Exception.h"
+#include "platform/MediaPlayer.h"
+#include "platform/MessageDlg.h"
+#include "platform/NumberText.h"
+#include "platform/Random.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace app {
+
+namespace {
+
+struct DigitKey {
+    const char* name;
+    const char* caption;
+    int left;
+    int top;
+    int tag;
+};
+
+// Creation and tab order: 1, 2, 3, 5, 4, 6, 7, 8, 0, 9 (4 stands left of 5, 9 left of 0).
+constexpr DigitKey kDigitKeys[] = {
+    {"btn1", "１", 24, 272, 1},  {"btn2", "2", 124, 272, 2}, {"btn3", "3", 224, 272, 3},
+    {"btn5", "5", 424, 272, 5},  {"btn4", "4", 324, 272, 4}, {"btn6", "6", 24, 356, 6},
+    {"btn7", "7", 124, 356, 7},  {"btn8", "8", 224, 356, 8}, {"btn0", "0", 424, 356, 0},
+    {"btn9", "9", 324, 356, 9},
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int pixels, QRect bounds)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(PixelFont(kFontTahoma, pixels));
+    button->setGeometry(bounds);
+    return button;
+}
+
+} // namespace
+
+TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmSp"));
+    setWindowTitle(QStringLiteral("チャンスイベント"));
+    setFont(PixelFont(kFontTahoma, 11));
+    setFixedSize(533, 459);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, platform::ToQColor(platform::clCream));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(14, 258, 505, 179);
+    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: rgb(192,192,192); border: 1px solid black; }"));
+
+    lblMsg = new controls::TWakuLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->SetAutoSize(false);
+    lblMsg->SetBounds(24, 26, 483, 135);
+    lblMsg->SetOutline(true);
+    lblMsg->SetOutlineColor(platform::clRed);
+    lblMsg->SetTransparent(false);
+    lblMsg->SetColor(platform::clYellow);
+    lblMsg->SetAlignment(platform::taCenter);
+    lblMsg->SetLayout(platform::tlCenter);
+    lblMsg->SetWordWrap(false);
+    lblMsg->setFont(PixelFont(kFontTahoma, 56));
+    lblMsg->SetCaption(QStringLiteral("ああああああああ"));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setText(QStringLiteral("お好きな番号をどうぞ！"));
+    Label1->setFont(PixelFont(kFontTahoma, 19));
+    Label1->move(24, 204);
+    Label1->adjustSize();
+
+    btnOK = makeButton(this, "btnOK", QStringLiteral("決定"), 16, QRect(397, 188, 107, 47));
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, platform::Handler(this, &TFrmSp::btnOKClick));
+
+    nedtNo = new controls::TNumberEdit(this);
+    nedtNo->setObjectName(QStringLiteral("nedtNo"));
+    nedtNo->setFont(PixelFont(kFontTahoma, 32));
+    nedtNo->setGeometry(206, 188, 72, 47);
+    nedtNo->SetAlignment(platform::taCenter);
+    nedtNo->SetLimitOptions(controls::loMax | controls::loMin);
+    nedtNo->SetZeroVisible(false);
+
+    QWidget* previous = nedtNo;
+    setTabOrder(btnOK, nedtNo);
+    for (const DigitKey& key : kDigitKeys) {
+        QPushButton* b = makeButton(this, key.name, QString::fromUtf8(key.caption), 32, QRect(key.left, key.top, 83, 67));
+        b->setAutoDefault(false);
+        const int tag = key.tag;
+        connect(b, &QPushButton::clicked, this, [this, tag] { platform::RunHandler([&] { btn1Click(tag); }); });
+        digitButtons[std::size_t(tag)] = b;
+        setTabOrder(previous, b);
+        previous = b;
+    }
+
+    btnClear = makeButton(this, "btnClear", QStringLiteral("クリア"), 16, QRect(284, 188, 107, 47));
+    connect(btnClear, &QPushButton::clicked, this, platform::Handler(this, &TFrmSp::btnClearClick));
+    setTabOrder(previous, btnClear);
+
+    MediaPlayer1 = new platform::TMediaPlayer(this);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+
+    btnOK->setFocus();
+}
+
+TFrmSp::~TFrmSp() = default;
+
+void TFrmSp::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        if (parentWidget())
+            move(parentWidget()->geometry().center() - rect().center());
+        btnOK->setFocus();
+        FormShow();
+    }
+}
+
+void TFrmSp::FormShow()
+{
+    // A sound that fails is reported, and the dialog is still set up: the list is built and a
+    // member is named, so the chance goes on without its chime.
+    platform::RunHandler([this] { playHit(); });
+    FslNO = FNOLST.split(u',');
+    platform::RunHandler([this] { nameMember(); });
+}
+
+void TFrmSp::playHit()
+{
+    MediaPlayer1->Close();
+    soundOpen_ = false;
+    MediaPlayer1->SetFileName(ProgramFolder() + QStringLiteral("hit.mp3"));
+    MediaPlayer1->Open();
+    soundOpen_ = true;
+    MediaPlayer1->Previous();
+    MediaPlayer1->Play();
+}
+
+void TFrmSp::nameMember()
+{
+    const int count = FMENBER_ ? int(FMENBER_->size()) : 0;
+    const int i = platform::Random(count);
+    if (i >= count)
+        throw platform::ListError(QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(i));
+    lblMsg->SetCaption(FMENBER_->at(i) + QStringLiteral("チャンス！"));
+}
+
+void TFrmSp::btn1Click(int tag)
+{
+    if (!FitsWhole(nedtNo->Value())) {
+        refuse(QStringLiteral("その数は指定できません。"));
+        return;
+    }
+    const QString digits = QString::number(WholeValue(nedtNo->Value())) + QString::number(tag);
+    const std::int32_t value = platform::StrToInt(digits);
+    nedtNo->SetValue(value);
+    btnOK->setFocus();
+}
+
+void TFrmSp::btnClearClick()
+{
+    nedtNo->SetValue(0);
+}
+
+void TFrmSp::refuse(const QString& text)
+{
+    platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"), text, platform::mbOK);
+    nedtNo->SetValue(0);
+}
+
+void TFrmSp::btnOKClick()
+{
+    const long double value = nedtNo->Value();
+    if (value == 0) {
+        refuse(QStringLiteral("数値が指定されていませんよ。"));
+        return;
+    }
+    if (!FitsWhole(value)) {
+        refuse(QStringLiteral("その数は指定できません。"));
+        return;
+    }
+    const qint64 whole = WholeValue(value);
+    if (!FslNO.contains(QString::number(whole))) {
+        refuse(QStringLiteral("その数は指定できません。"));
+        return;
+    }
+    FNO = std::int32_t(whole);
+    done(platform::mrOk);
+}
+
+void TFrmSp::done(int result)
+{
+    // However the dialog closes, the chime stops.
+    platform::RunHandler([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TFrmSp::reject()
+{
+    done(platform::mrCancel);
+}
+
+void TFrmSp::FormClose()
+{
+    if (soundOpen_)
+        MediaPlayer1->Stop();
+}
+
+void TFrmSp::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Esc does nothing; only the close box leaves without a choice.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace app
