@@ -40,9 +40,32 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
 
+    // The bounds are the label's own (set by SetBounds or the automatic size), so layouts take
+    // them as they are and the QLabel text never imposes a minimum.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+    // Requests a repaint; every property write that repaints goes through here.
+    virtual void Invalidate();
+
+    // The alignment flag, DT_EXPANDTABS, and DT_WORDBREAK when WordWrap is on.
+    unsigned TextFlags() const;
+    // How far Layout moves a text block of textHeight pixels down in a label of height pixels
+    // (the centring division truncates toward zero, so an excess moves it up).
+    static int LayoutOffset(platform::TTextLayout layout, int height, int textHeight);
+    // The caption as laid out for measuring: a space is appended to an empty caption and, with
+    // ShowAccelChar on, to a caption of exactly "&", so that it measures one line high.
+    QString MeasuredCaption() const;
+    // Measures MeasuredCaption in the label's font as DT_CALCRECT does (DT_NOPREFIX added when
+    // ShowAccelChar is off); returns the height of the text block.
+    int MeasureCaption(QRect& rect, unsigned flags) const;
+    // Draws the caption into rect in the label's font, in FontColor, or greyed (a highlight copy
+    // one pixel right and down under the text in the button-shadow colour) when disabled.
+    void DrawCaption(QPainter& canvas, QRect rect, unsigned flags) const;
 
     // Draws the whole label; the base draws background, caption, prefix and disabled look.
     virtual void Paint(QPainter& canvas);

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+class QFontMetrics;
 class QPainter;
 
 namespace platform {
@@ -29,6 +30,10 @@ enum TDrawTextFlag : unsigned {
 // clipped to rect unless DT_NOCLIP. With DT_CALCRECT nothing is drawn: rect's right and bottom
 // are set to fit the laid-out text. Returns the height of the text block in pixels.
 int DrawTextW(QPainter& painter, const QString& text, QRect& rect, unsigned flags);
+
+// Measures as DrawTextW does with DT_CALCRECT, without a painter: rect keeps its left and top,
+// gets the width of the widest line and the height of all lines; returns that height.
+int CalcTextRect(const QFontMetrics& metrics, const QString& text, QRect& rect, unsigned flags);
 
 // The height of one line of text in the painter's font (the font's ascent plus descent).
 int TextLineHeight(const QPainter& painter);
