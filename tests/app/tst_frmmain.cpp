@@ -5,7 +5,8 @@
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "platform/Random.h"
-#include "support/MainWindowFixture.h"
+#include "controls/WakuLabel.h"
+#include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 
 using bingotest::child;
+using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
 
 namespace {
@@ -37,39 +39,21 @@ QByteArray rosterBytes()
 class TestFrmMain : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<app::TFrmMain> w;
     std::unique_ptr<MessageScript> msgs;
+    std::unique_ptr<MainWindowDriver> d;
+    app::TFrmMain* w = nullptr;
 
-    QPushButton* button(const char* name) { return child<QPushButton>(w.get(), name); }
-    QLabel* display() { return child<QLabel>(w.get(), "lblNo"); }
-    controls::TNumberEdit* edit(const char* name) { return child<controls::TNumberEdit>(w.get(), name); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-
+    QPushButton* button(const char* name) { return d->button(name); }
+    controls::TWakuLabel* display() { return d->display(); }
+    controls::TNumberEdit* edit(const char* name) { return d->edit(name); }
+    void click(const char* name) { d->click(name); }
     void newGame(int highest)
     {
-        edit("nedtMax")->SetValue(highest);
-        click("BitBtn3");
+        d->newGame(highest);
         QVERIFY(button("bbtnStart")->isEnabled());
     }
-
-    // One whole draw: start, let the real timer tick, stop.
-    void draw()
-    {
-        click("bbtnStart");
-        QVERIFY(button("bbtnEnd")->isEnabled());
-        QVERIFY(!button("bbtnStart")->isEnabled());
-        QTRY_VERIFY(!display()->text().isEmpty());
-        click("bbtnEnd");
-    }
-
-    std::vector<int> called() const
-    {
-        std::vector<int> out;
-        for (const auto& slot : w->Game().aryBINGO())
-            if (slot.CFLG)
-                out.push_back(slot.BNO);
-        return out;
-    }
+    void draw() { d->draw(); }
+    std::vector<int> called() const { return d->called(); }
 
 private slots:
     void initTestCase()
@@ -83,16 +67,15 @@ private slots:
         QDir(QFileInfo(bingotest::RosterPath()).path()).removeRecursively();
         platform::SeedRandom(7);
         msgs = std::make_unique<MessageScript>();
-        w = std::make_unique<app::TFrmMain>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        d = std::make_unique<MainWindowDriver>();
+        w = d->window();
     }
 
     void cleanup()
     {
         msgs->AnswerNext(platform::mrYes);
         w->close();
-        w.reset();
+        d.reset();
         msgs.reset();
     }
 
@@ -103,7 +86,7 @@ private slots:
         QCOMPARE(w->Roster(), QStringList{QStringLiteral("幹事")});
         QVERIFY(!button("bbtnStart")->isEnabled());
         QVERIFY(!button("bbtnEnd")->isEnabled());
-        QVERIFY(display()->text().isEmpty());
+        QVERIFY(display()->Caption().isEmpty());
         QCOMPARE(edit("nedtMax")->text(), QStringLiteral("72"));
         QCOMPARE(edit("nedtPar")->text(), QStringLiteral("15"));
         QCOMPARE(button("BitBtn3")->text(), QStringLiteral("開　始"));
@@ -116,10 +99,10 @@ private slots:
     {
         w->showNormal();
         w->centralWidget()->resize(1080, 651);
-        QTRY_COMPARE(child<QWidget>(w.get(), "pnlAllNo")->height(), 533);
-        QCOMPARE(child<QWidget>(w.get(), "pnlAllNo")->width(), 550);
-        QCOMPARE(child<QWidget>(w.get(), "Panel4")->height(), 43);
-        QCOMPARE(child<QWidget>(w.get(), "Panel2")->height(), 75);
+        QTRY_COMPARE(child<QWidget>(w, "pnlAllNo")->height(), 533);
+        QCOMPARE(child<QWidget>(w, "pnlAllNo")->width(), 550);
+        QCOMPARE(child<QWidget>(w, "Panel4")->height(), 43);
+        QCOMPARE(child<QWidget>(w, "Panel2")->height(), 75);
         QCOMPARE(button("bbtnStart")->geometry(), QRect(10, 458, 198, 67));
         QCOMPARE(button("bbtnEnd")->geometry(), QRect(334, 458, 198, 67));
         QCOMPARE(edit("nedtMax")->geometry(), QRect(80, 20, 51, 37));
@@ -144,11 +127,11 @@ private slots:
         QCOMPARE(msgs->Texts(), QStringList{kNewGame});
         QCOMPARE(msgs->Shown().first().heading, QStringLiteral("BINGO!"));
         QCOMPARE(w->Game().Zansu(), 3);
-        QVERIFY(display()->text().isEmpty());
+        QVERIFY(display()->Caption().isEmpty());
 
         for (int k = 1; k <= 3; ++k) {
             draw();
-            const int shown = display()->text().toInt();
+            const int shown = display()->Caption().toInt();
             QCOMPARE(int(called().size()), k);
             QVERIFY(std::count(called().begin(), called().end(), shown) == 1);
             QCOMPARE(w->Game().Zansu(), 3 - k);
@@ -157,7 +140,7 @@ private slots:
         }
         QCOMPARE(msgs->Texts().last(), kAllCalled);
         QCOMPARE(called(), (std::vector<int>{1, 2, 3}));
-        QVERIFY(!child<QTimer>(w.get(), "Timer1")->isActive());
+        QVERIFY(!child<QTimer>(w, "Timer1")->isActive());
     }
 
     void stopBeforeTheFirstTickSettlesARealNumber()
@@ -166,7 +149,7 @@ private slots:
         click("bbtnStart");
         click("bbtnEnd");   // no event processed in between: no tick has run
         QCOMPARE(int(called().size()), 1);
-        QCOMPARE(display()->text().toInt(), called().front());
+        QCOMPARE(display()->Caption().toInt(), called().front());
         QCOMPARE(w->Game().Zansu(), 4);
     }
 
@@ -174,12 +157,12 @@ private slots:
     {
         newGame(4);
         draw();
-        const QString shown = display()->text();
+        const QString shown = display()->Caption();
         QFile::remove(bingotest::RosterPath());   // a reload would now fail
         msgs->AnswerNext(platform::mrNo);
         edit("nedtMax")->SetValue(9);
         click("BitBtn3");
-        QCOMPARE(display()->text(), shown);
+        QCOMPARE(display()->Caption(), shown);
         QCOMPARE(w->Game().MaxNo(), 4);
         QCOMPARE(w->Game().Zansu(), 3);
         QCOMPARE(w->Roster(), QStringList{QStringLiteral("幹事")});
@@ -191,17 +174,17 @@ private slots:
     {
         newGame(2);
         draw();
-        const int first = display()->text().toInt();
+        const int first = display()->Caption().toInt();
         click("bbtnStart");
         newGame(30);
         QVERIFY(!button("bbtnEnd")->isEnabled());
-        QVERIFY(child<QTimer>(w.get(), "Timer1")->isActive());
+        QVERIFY(child<QTimer>(w, "Timer1")->isActive());
         QCOMPARE(w->Game().Zansu(), 30);
         // Ticks still come from the old snapshot, which held only the other number.
         for (int i = 0; i < 3; ++i) {
-            QTRY_VERIFY(!display()->text().isEmpty());
-            QCOMPARE(display()->text().toInt(), 3 - first);
-            display()->setText(QString());
+            QTRY_VERIFY(!display()->Caption().isEmpty());
+            QCOMPARE(display()->Caption().toInt(), 3 - first);
+            display()->SetCaption(QString());
         }
         // The next start takes the new game's snapshot.
         click("bbtnStart");
@@ -225,7 +208,7 @@ private slots:
         click("bbtnStart");
         msgs->AnswerNext(platform::mrNo);
         click("BitBtn4");
-        QVERIFY(child<QTimer>(w.get(), "Timer1")->isActive());
+        QVERIFY(child<QTimer>(w, "Timer1")->isActive());
         click("bbtnEnd");
         QCOMPARE(int(called().size()), 1);
 
@@ -247,7 +230,7 @@ private slots:
         QVERIFY2(msgs->Errors().first().startsWith(QStringLiteral("ファイル %1 は開けません。").arg(bingotest::RosterPath())),
                  qPrintable(msgs->Errors().first()));
         QCOMPARE(msgs->Shown().last().caption, QStringLiteral("tst_app_frmmain"));
-        QVERIFY(display()->text().isEmpty());
+        QVERIFY(display()->Caption().isEmpty());
         QVERIFY(w->Roster().isEmpty());
         QCOMPARE(w->Game().MaxNo(), 3);
         QCOMPARE(called(), before);
@@ -268,8 +251,8 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(int, highest);
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         auto* nedtMax = edit("nedtMax");
         nedtMax->setFocus();
         nedtMax->selectAll();

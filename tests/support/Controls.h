@@ -1,8 +1,9 @@
 #pragma once
-// Finding the main window's controls by their design names.
+// Finding a window's controls by their design names.
 
-#include <QTest>
-#include <QWidget>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
 
 namespace bingotest {
 

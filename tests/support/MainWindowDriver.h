@@ -1,0 +1,58 @@
+#pragma once
+// Drives the real main window as the operator does: clicks, new games, whole draws.
+
+#include "app/FrmMainU.h"
+#include "support/Controls.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPushButton;
+class QTimer;
+
+namespace app {
+class TFrmSp;
+}
+
+namespace controls {
+class TNumberEdit;
+class TWakuLabel;
+} // namespace controls
+
+namespace bingotest {
+
+class MainWindowDriver {
+public:
+    // Creates and shows the window (start-up runs) and waits until it is exposed.
+    MainWindowDriver();
+    ~MainWindowDriver();
+
+    app::TFrmMain* window() const { return w_.get(); }
+    QPushButton* button(const char* name) const;
+    controls::TWakuLabel* display() const;
+    controls::TNumberEdit* edit(const char* name) const;
+    void click(const char* name) const;
+
+    // Sets the highest number and confirms a new game (the caller's answerer says Yes).
+    void newGame(int highest) const;
+    // "スタート", real timer ticks until a number shows, "ストップ".
+    void draw() const;
+    // The numbers called so far, ascending.
+    std::vector<int> called() const;
+    // The board cells that are sky blue, ascending.
+    std::vector<int> highlighted() const;
+
+    // How a chance dialog is answered when one shows; by default the member presses the first
+    // number of the list on the keypad and "決定".
+    std::function<void(app::TFrmSp*)> chanceAnswer;
+    int chanceDialogs = 0;
+    static void choose(app::TFrmSp* dialog, int number);
+
+private:
+    void answerChance();
+    std::unique_ptr<app::TFrmMain> w_;
+    QTimer* chanceWatch_ = nullptr;
+};
+
+} // namespace bingotest
