@@ -102,6 +102,8 @@ void TestDrawText::calcRectMeasures_data()
                                                           << "aaaa" << 2;
     QTest::newRow("long word widens") << "a bbbbbbbb c" << advance("bbb") << unsigned(DT_WORDBREAK)
                                       << "bbbbbbbb" << 3;
+    QTest::newRow("word break between Japanese characters")
+        << "チャンスイベント" << advance("チャンスイ") << unsigned(DT_WORDBREAK) << "チャンスイ" << 2;
     QTest::newRow("word break ignored in single line") << "aaa bbb" << 10 << unsigned(DT_WORDBREAK | DT_SINGLELINE)
                                                        << "aaa bbb" << 1;
     QTest::newRow("double ampersand shows one") << "a&&b" << 300 << 0u << "a&b" << 1;
