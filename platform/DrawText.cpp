@@ -290,10 +290,14 @@ int DrawTextW(QPainter& painter, const QString& text, QRect& rect, unsigned flag
             for (int m : line.marks) {
                 if (m < start || m >= start + segment.size())
                     continue;
+                // Measured as the text up to the character's end, so that the underline of
+                // the last character ends where the line ends.
                 const int pos = m - start;
-                const int ux = x0 + x + fm.horizontalAdvance(segment.left(pos));
-                const int uw = fm.horizontalAdvance(segment.mid(pos, charLength(segment, pos)));
-                painter.fillRect(QRect(ux, baseline + fm.underlinePos(), uw, std::max(1, fm.lineWidth())), ink);
+                const int from = fm.horizontalAdvance(segment.left(pos));
+                const int to = fm.horizontalAdvance(segment.left(pos + charLength(segment, pos)));
+                const QRect underline(x0 + x + from, baseline + std::max(1, fm.underlinePos()), to - from,
+                                      std::max(1, fm.lineWidth()));
+                painter.fillRect(underline, ink);
             }
         });
         y += lineHeight;

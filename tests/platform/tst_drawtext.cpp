@@ -102,6 +102,8 @@ void TestDrawText::calcRectMeasures_data()
                                                           << "aaaa" << 2;
     QTest::newRow("long word widens") << "a bbbbbbbb c" << advance("bbb") << unsigned(DT_WORDBREAK)
                                       << "bbbbbbbb" << 3;
+    QTest::newRow("word break between Japanese characters")
+        << "チャンスイベント" << advance("チャンスイ") << unsigned(DT_WORDBREAK) << "チャンスイ" << 2;
     QTest::newRow("word break ignored in single line") << "aaa bbb" << 10 << unsigned(DT_WORDBREAK | DT_SINGLELINE)
                                                        << "aaa bbb" << 1;
     QTest::newRow("double ampersand shows one") << "a&&b" << 300 << 0u << "a&b" << 1;
@@ -245,21 +247,25 @@ void TestDrawText::prefixUnderlinesCharacter()
 {
     const QFontMetrics fm = metrics();
     const QRect rect(10, 10, 300, 100);
-    const int underlineRow = 10 + fm.ascent() + fm.underlinePos();
-    auto inkInRow = [&](const QImage& image, int from, int to) {
+    const int baseline = 10 + fm.ascent();
+    auto inkInRow = [&](const QImage& image, int row, int from, int to) {
         int count = 0;
         for (int x = from; x < to; ++x)
-            count += image.pixel(x, underlineRow) != qRgb(255, 255, 255);
+            count += image.pixel(x, row) != qRgb(255, 255, 255);
         return count;
     };
 
     const QImage plain = draw("nx", rect, 0).image;
     const QImage prefixed = draw("n&x", rect, 0).image;
     const int xFrom = 10 + fm.horizontalAdvance("n");
-    const int xTo = xFrom + fm.horizontalAdvance("x");
-    QCOMPARE(inkInRow(plain, 0, 400), 0);
-    QCOMPARE(inkInRow(prefixed, xFrom, xTo), xTo - xFrom);
-    QCOMPARE(inkInRow(prefixed, 0, xFrom) + inkInRow(prefixed, xTo, 400), 0);
+    const int xTo = 10 + fm.horizontalAdvance("nx");
+    // A line below the baseline, within the descent, under the x alone.
+    int row = baseline;
+    while (row < baseline + fm.descent() && inkInRow(prefixed, row, xFrom, xTo) != xTo - xFrom)
+        ++row;
+    QVERIFY(row < baseline + fm.descent());
+    QCOMPARE(inkInRow(prefixed, row, 0, xFrom) + inkInRow(prefixed, row, xTo, 400), 0);
+    QCOMPARE(inkInRow(plain, row, 0, 400), 0);
 
     QCOMPARE(draw("n&&x", rect, 0).image, draw("n&x", rect, DT_NOPREFIX).image);
     QCOMPARE(draw("nx&", rect, 0).image, plain);

@@ -1,0 +1,84 @@
+#include "controls/WakuLabel.h"
+
+#include "platform/DrawText.h"
+
+#include <QPainter>
+
+using namespace platform;
+
+namespace controls {
+
+namespace {
+
+// The outline of r with a one-pixel pen by the GDI rule: columns left and right - 1, rows top
+// and bottom - 1.
+void outlineRect(QPainter& canvas, const QRect& r, const QColor& color)
+{
+    if (r.isEmpty())
+        return;
+    canvas.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    canvas.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    canvas.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
+    canvas.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+}
+
+} // namespace
+
+TWakuLabel::TWakuLabel(QWidget* parent)
+    : TCustomLabel(parent)
+{
+}
+
+bool TWakuLabel::Outline() const
+{
+    return FOutline;
+}
+
+void TWakuLabel::SetOutline(bool outline)
+{
+    FOutline = outline;
+    Invalidate();
+}
+
+TColor TWakuLabel::OutlineColor() const
+{
+    return FOutlineColor;
+}
+
+void TWakuLabel::SetOutlineColor(TColor color)
+{
+    if (color == FOutlineColor)
+        return;
+    FOutlineColor = color;
+    Invalidate();
+}
+
+void TWakuLabel::Paint(QPainter& canvas)
+{
+    if (!FOutline) {
+        TCustomLabel::Paint(canvas);
+        return;
+    }
+    QRect r = rect();
+    if (!Transparent())
+        canvas.fillRect(r, ToQColor(Color()));
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setFont(font());
+    outlineRect(canvas, r, ToQColor(FOutlineColor));
+    const int lineHeight = TextLineHeight(canvas);
+    r.adjust(1, 0, -1, 0);
+    // One line's height places the text even when it wraps; prefixes always apply and the
+    // font colour is used whether enabled or not.
+    r.translate(0, LayoutOffset(Layout(), height(), lineHeight));
+    canvas.setPen(ToQColor(FontColor()));
+    DrawTextW(canvas, Caption(), r, TextFlags());
+}
+
+void TWakuLabel::AdjustBounds()
+{
+    TCustomLabel::AdjustBounds();
+    if (AutoSize() && FOutline)
+        SetBounds(x(), y(), width() + 2, height());
+}
+
+} // namespace controls
