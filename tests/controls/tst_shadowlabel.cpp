@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "LabelImages.h"
 #include "controls/ShadoLbl.h"
 #include "platform/DrawText.h"
 #include "platform/Exception.h"
@@ -10,6 +11,8 @@
 
 using namespace controls;
 using namespace platform;
+using labeltest::grabImage;
+using labeltest::rgb;
 
 using LabelAction = std::function<void(TShadowLabel&)>;
 Q_DECLARE_METATYPE(LabelAction)
@@ -51,11 +54,6 @@ void preparePlain(TShadowLabel& label, const QSize& size, TColor background)
     label.Highlight()->SetVisible(false);
 }
 
-QImage grabImage(QWidget& widget)
-{
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 // The pixels of an image that differ from its background colour.
 class Ink {
 public:
@@ -78,11 +76,6 @@ private:
     QImage image_;
     QRgb background_;
 };
-
-QRgb rgbOf(TColor color)
-{
-    return ToQColor(color).rgb();
-}
 
 } // namespace
 
@@ -374,7 +367,7 @@ private slots:
         label.SetAlignment(taCenter);
         label.SetLayout(tlCenter);
         label.SetFontColor(clBlack);
-        const Ink text(grabImage(label), rgbOf(clYellow));
+        const Ink text(grabImage(label), rgb(clYellow));
         QVERIFY(text.points().size() > 50);
 
         label.Shadow()->SetColor(clRed);
@@ -389,14 +382,14 @@ private slots:
         const QImage image = grabImage(label);
 
         // Text on top, the highlight under it, the shadow lowest.
-        const QRgb textColour = rgbOf(enabled ? clBlack : clBtnShadow);
-        const QRgb highlightColour = rgbOf(enabled ? clNavy : clBtnHighlight);
-        const QRgb shadowColour = rgbOf(enabled ? clRed : clGray);
+        const QRgb textColour = rgb(enabled ? clBlack : clBtnShadow);
+        const QRgb highlightColour = rgb(enabled ? clNavy : clBtnHighlight);
+        const QRgb shadowColour = rgb(enabled ? clRed : clGray);
         QImage expected(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
                 const QPoint p(x, y);
-                QRgb c = rgbOf(clYellow);
+                QRgb c = rgb(clYellow);
                 if (text.contains(p))
                     c = textColour;
                 else if (highlightVisible && text.contains(p - highlightOffset))
@@ -413,10 +406,7 @@ private slots:
     {
         QWidget parent;
         parent.resize(120, 60);
-        QPalette palette = parent.palette();
-        palette.setColor(QPalette::Window, QColor(0, 200, 0));
-        parent.setPalette(palette);
-        parent.setAutoFillBackground(true);
+        labeltest::paintBackdrop(parent, RGBColor(0, 200, 0));
         TShadowLabel label(&parent);
         preparePlain(label, QSize(100, 40), clBlue);
         label.SetBounds(10, 10, 100, 40);
@@ -430,7 +420,7 @@ private slots:
         for (int y = 10; y < 50; ++y)
             for (int x = 10; x < 110; ++x)
                 colours.insert(image.pixel(x, y));
-        QCOMPARE(colours, (QSet<QRgb>{qRgb(0, 200, 0), qRgb(255, 0, 0), rgbOf(clSilver)}));
+        QCOMPARE(colours, (QSet<QRgb>{qRgb(0, 200, 0), qRgb(255, 0, 0), rgb(clSilver)}));
     }
 
     void ellipsis_data()
