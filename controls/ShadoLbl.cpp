@@ -99,7 +99,7 @@ void TShadowLabel::SetEllipsis(TEllipsis ellipsis)
     if (ellipsis_ == ellipsis)
         return;
     ellipsis_ = ellipsis;
-    update();
+    Invalidate();
 }
 
 void TShadowLabel::SetFlickerless(bool flickerless)
@@ -112,7 +112,7 @@ void TShadowLabel::SetGradateVert(bool vertical)
     if (gradateVert_ == vertical)
         return;
     gradateVert_ = vertical;
-    update();
+    Invalidate();
 }
 
 void TShadowLabel::SetGradation(bool gradation)
@@ -120,7 +120,7 @@ void TShadowLabel::SetGradation(bool gradation)
     if (gradation_ == gradation)
         return;
     gradation_ = gradation;
-    update();
+    Invalidate();
 }
 
 void TShadowLabel::SetGradationColor(TColor color)
@@ -128,7 +128,7 @@ void TShadowLabel::SetGradationColor(TColor color)
     if (gradationColor_ == color)
         return;
     gradationColor_ = color;
-    update();
+    Invalidate();
 }
 
 void TShadowLabel::SetHighlight(const TShadow* highlight)
@@ -136,7 +136,7 @@ void TShadowLabel::SetHighlight(const TShadow* highlight)
     if (!highlight)
         return;
     highlight_->Assign(highlight);
-    update();
+    Invalidate();
 }
 
 void TShadowLabel::SetShadow(const TShadow* shadow)
@@ -144,7 +144,7 @@ void TShadowLabel::SetShadow(const TShadow* shadow)
     if (!shadow)
         return;
     shadow_->Assign(shadow);
-    update();
+    Invalidate();
 }
 
 void TShadowLabel::SetTextGradation(TTextGradation gradation)
@@ -152,7 +152,7 @@ void TShadowLabel::SetTextGradation(TTextGradation gradation)
     if (textGradation_ == gradation)
         return;
     textGradation_ = gradation;
-    update();
+    Invalidate();
 }
 
 void TShadowLabel::SetTextGradationColor(TColor color)
@@ -161,7 +161,7 @@ void TShadowLabel::SetTextGradationColor(TColor color)
         return;
     textGradationColor_ = color;
     if (textGradation_ != tgNone)
-        update();
+        Invalidate();
 }
 
 void TShadowLabel::SetTextMidColor(TColor color)
@@ -170,24 +170,17 @@ void TShadowLabel::SetTextMidColor(TColor color)
         return;
     textMidColor_ = color;
     if (textGradation_ == tg3Colors)
-        update();
+        Invalidate();
 }
 
 void TShadowLabel::ShadowChanged(QObject*)
 {
-    update();
+    Invalidate();
 }
 
 unsigned TShadowLabel::textFlags() const
 {
-    unsigned flags = DT_EXPANDTABS;
-    switch (Alignment()) {
-    case taLeftJustify: flags |= DT_LEFT; break;
-    case taRightJustify: flags |= DT_RIGHT; break;
-    case taCenter: flags |= DT_CENTER; break;
-    }
-    if (WordWrap())
-        flags |= DT_WORDBREAK;
+    unsigned flags = TextFlags();
     if (!ShowAccelChar())
         flags |= DT_NOPREFIX;
     if (ellipsis_ == elEnd)
@@ -199,10 +192,7 @@ unsigned TShadowLabel::textFlags() const
 
 void TShadowLabel::Paint(QPainter& canvas)
 {
-    QString text = Caption();
-    // An empty caption still takes the height of one line; a lone "&" would lose its character.
-    if (text.isEmpty() || (ShowAccelChar() && text == QLatin1String("&")))
-        text += QLatin1Char(' ');
+    const QString text = MeasuredCaption();
     const unsigned flags = textFlags();
 
     // Composed off-screen unless transparent, where what lies beneath must show through.
@@ -235,13 +225,8 @@ void TShadowLabel::Paint(QPainter& canvas)
     target.setBrush(Qt::NoBrush);
 
     QRect measured = r;
-    const int textHeight = DrawTextW(target, text, measured, flags | DT_CALCRECT);
-
-    r = rect();
-    if (Layout() == tlCenter)
-        r.translate(0, (height() - textHeight) / 2);
-    else if (Layout() == tlBottom)
-        r.translate(0, height() - textHeight);
+    const int textHeight = MeasureCaption(measured, flags);
+    r = rect().translated(0, LayoutOffset(Layout(), height(), textHeight));
     QRect highlightRect = r.translated(highlight_->OffsetLeft(), highlight_->OffsetTop());
     QRect shadowRect = r.translated(shadow_->OffsetLeft(), shadow_->OffsetTop());
 
