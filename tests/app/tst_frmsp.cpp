@@ -7,7 +7,7 @@
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
 #include "platform/Random.h"
-#include "support/MainWindowFixture.h"
+#include "support/Controls.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
