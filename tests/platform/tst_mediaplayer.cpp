@@ -1,0 +1,354 @@
+// The sound player: opening checks, measured length, and real playback with no sound card.
+
+#include "support/TestEnvironment.h"
+
+#include "platform/Exception.h"
+#include "platform/MediaPlayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using platform::MediaError;
+using platform::TMediaPlayer;
+
+namespace {
+
+const QString kNoDevice = QStringLiteral("MCI デバイスがありません");
+
+// MPEG 1 layer III, 128 kbit/s, 44.1 kHz, mono: 417-byte frames of 1152 samples.
+const QByteArray kL3Header = QByteArray::fromHex("fffb90c4");
+constexpr int kL3Size = 417;
+
+// Frames that carry only a header: the decoder makes silence of them.
+QByteArray frames(const QByteArray& header, int size, int count)
+{
+    QByteArray frame = header;
+    frame.resize(size, '\0');
+    return frame.repeated(count);
+}
+
+QByteArray id3v2Tag()
+{
+    QByteArray tag = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x14", 10);   // 20 bytes follow
+    tag += QByteArray("TIT2\x00\x00\x00\x06\x00\x00\x00title", 15);
+    tag.resize(30, '\0');
+    return tag;
+}
+
+QByteArray id3v1Tag()
+{
+    QByteArray tag("TAG");
+    tag.resize(128, ' ');
+    return tag;
+}
+
+// A first frame holding an Info header that counts `count` frames, with or without a LAME tag.
+QByteArray infoFrame(quint32 count, bool lameTag, int delay = 0, int padding = 0)
+{
+    QByteArray frame = kL3Header;
+    frame.resize(4 + 17, '\0');   // mono side information
+    frame += "Info";
+    const quint32 flags = lameTag ? 0x0F : 0x01;
+    for (quint32 v : {flags, count})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            frame += char((v >> shift) & 0xFF);
+    if (lameTag) {
+        frame += QByteArray(4 + 100 + 4, '\0');   // byte count, table of contents, quality
+        QByteArray lame("LAME3.100");
+        lame.resize(21, '\0');
+        lame += char(delay >> 4);
+        lame += char((delay & 0x0F) << 4 | padding >> 8);
+        lame += char(padding & 0xFF);
+        frame += lame;
+    }
+    frame.resize(kL3Size, '\0');
+    return frame;
+}
+
+// A WAV file: 0.2 s of 16-bit mono silence.
+QByteArray wavFile()
+{
+    const quint32 rate = 44100, bytes = rate / 5 * 2;
+    QByteArray d;
+    auto le = [&d](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            d += char((v >> (8 * i)) & 0xFF);
+    };
+    d += "RIFF"; le(36 + bytes, 4); d += "WAVEfmt "; le(16, 4); le(1, 2); le(1, 2);
+    le(rate, 4); le(rate * 2, 4); le(2, 2); le(16, 2); d += "data"; le(bytes, 4);
+    d += QByteArray(bytes, '\0');
+    return d;
+}
+
+QString shippedSound(const QString& name)
+{
+    return QStringLiteral(BINGO_TEST_DATA "/../../assets/sounds/") + name;
+}
+
+// Runs a member and returns the text of the MediaError it threw ("" when it threw none).
+QString mediaErrorOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const MediaError& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestMediaPlayer : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QString write(const QString& name, const QByteArray& data)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+            qFatal("cannot write fixture %s", qPrintable(path));
+        return path;
+    }
+
+    // About a third of a second of silence, and about two seconds.
+    QString shortSound() { return write("short.mp3", frames(kL3Header, kL3Size, 13)); }
+    QString longSound() { return write("long.mp3", frames(kL3Header, kL3Size, 77)); }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void openRefusesAtOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("missing file") << "missing.mp3" << QByteArray() << "ファイル \"%1\" が見つかりません";
+        QTest::newRow("directory") << "folder.mp3" << QByteArray() << "ファイル \"%1\" を読み込めません";
+        const QString notMpeg = "ファイル \"%1\" は MPEG オーディオではありません";
+        QTest::newRow("empty file") << "empty.mp3" << QByteArray("") << notMpeg;
+        QTest::newRow("text") << "garbage.mp3" << QByteArray("This is no sound at all.\r\n").repeated(40)
+                              << notMpeg;
+        QTest::newRow("WAV renamed") << "wave.mp3" << wavFile() << notMpeg;
+        QTest::newRow("tag without audio") << "tagonly.mp3" << id3v2Tag() + id3v1Tag() << notMpeg;
+        QTest::newRow("one frame then other bytes")
+            << "lone.mp3" << frames(kL3Header, kL3Size, 1) + QByteArray("junk").repeated(50) << notMpeg;
+        QTest::newRow("truncated frame") << "cut.mp3" << frames(kL3Header, kL3Size, 1).left(200) << notMpeg;
+    }
+
+    void openRefusesAtOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        QString path = dir_.filePath(name);
+        if (name == "folder.mp3")
+            QVERIFY(QDir(dir_.path()).mkpath(name));
+        else if (!content.isNull())
+            write(name, content);
+
+        TMediaPlayer player;
+        player.SetFileName(path);
+        QCOMPARE(mediaErrorOf([&] { player.Open(); }), error.arg(path));
+        // A failed Open leaves the player unopened.
+        QCOMPARE(mediaErrorOf([&] { player.Play(); }), kNoDevice);
+    }
+
+    void openWithoutFileName()
+    {
+        TMediaPlayer player;
+        QCOMPARE(mediaErrorOf([&] { player.Open(); }), QStringLiteral("ファイル名が指定されていません"));
+    }
+
+    void unopenedPlayerRefuses_data()
+    {
+        QTest::addColumn<int>("operation");
+        for (auto [name, op] : {std::pair{"Play", 0}, {"Stop", 1}, {"Previous", 2}, {"Position", 3}, {"Length", 4}})
+            QTest::newRow(name) << op;
+    }
+
+    void unopenedPlayerRefuses()
+    {
+        QFETCH(int, operation);
+        const std::array<std::function<void(TMediaPlayer&)>, 5> ops{
+            [](TMediaPlayer& p) { p.Play(); }, [](TMediaPlayer& p) { p.Stop(); },
+            [](TMediaPlayer& p) { p.Previous(); }, [](TMediaPlayer& p) { p.Position(); },
+            [](TMediaPlayer& p) { p.Length(); }};
+        const auto op = ops[std::size_t(operation)];
+
+        TMediaPlayer player;
+        QCOMPARE(mediaErrorOf([&] { op(player); }), kNoDevice);
+        player.Close();   // no effect when nothing is open
+        QCOMPARE(mediaErrorOf([&] { op(player); }), kNoDevice);
+
+        player.SetFileName(shortSound());
+        player.Open();
+        QCOMPARE(mediaErrorOf([&] { op(player); }), QString());
+        player.Close();
+        QCOMPARE(mediaErrorOf([&] { op(player); }), kNoDevice);
+    }
+
+    void lengthIsMeasuredFromFrames_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("length");
+
+        const QByteArray l3 = frames(kL3Header, kL3Size, 38);
+        QTest::newRow("MPEG 1 layer III") << l3 << qint64(38 * 1152 * 1000 / 44100);
+        QTest::newRow("MPEG 2 layer III") << frames(QByteArray::fromHex("fff38000"), 208, 30)
+                                          << qint64(30 * 576 * 1000 / 22050);
+        QTest::newRow("MPEG 2.5 layer III") << frames(QByteArray::fromHex("ffe32800"), 144, 10) << qint64(720);
+        QTest::newRow("MPEG 1 layer II") << frames(QByteArray::fromHex("fffda400"), 576, 25) << qint64(600);
+        QTest::newRow("MPEG 1 layer I") << frames(QByteArray::fromHex("ffff4800"), 192, 50) << qint64(600);
+        QTest::newRow("padded frames") << frames(QByteArray::fromHex("fffb92c4"), kL3Size + 1, 38)
+                                       << qint64(38 * 1152 * 1000 / 44100);
+        QTest::newRow("ID3 tags before and after") << id3v2Tag() + l3 + id3v1Tag()
+                                                   << qint64(38 * 1152 * 1000 / 44100);
+        QTest::newRow("single frame") << frames(kL3Header, kL3Size, 1) << qint64(1152 * 1000 / 44100);
+        // The header's count wins over the frames that happen to be there.
+        QTest::newRow("Info header") << infoFrame(100, false) + l3 << qint64(100 * 1152 * 1000 / 44100);
+        QTest::newRow("LAME tag delay and padding")
+            << infoFrame(100, true, 576, 1000) + l3 << qint64((100 * 1152 - 1576) * 1000 / 44100);
+    }
+
+    void lengthIsMeasuredFromFrames()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, length);
+        TMediaPlayer player;
+        player.SetFileName(write("measured.mp3", content));
+        player.Open();
+        QCOMPARE(player.Length(), length);
+        QCOMPARE(player.Position(), qint64(0));
+    }
+
+    // The four shipped sounds open and are as long as their cues need.
+    void shippedSoundsOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("shortest");
+        QTest::addColumn<qint64>("longest");
+        QTest::newRow("roll music") << "start.mp3" << qint64(2000) << qint64(4000);
+        QTest::newRow("stop hit") << "pause.mp3" << qint64(300) << qint64(2500);
+        QTest::newRow("fanfare") << "setok.mp3" << qint64(1000) << qint64(4000);
+        QTest::newRow("chime") << "hit.mp3" << qint64(500) << qint64(3000);
+    }
+
+    void shippedSoundsOpen()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, shortest);
+        QFETCH(qint64, longest);
+        TMediaPlayer player;
+        player.SetFileName(shippedSound(name));
+        player.Open();
+        QVERIFY2(player.Length() >= shortest && player.Length() <= longest,
+                 qPrintable(QString::number(player.Length())));
+    }
+
+    void playRunsToEndAndNotifies()
+    {
+        TMediaPlayer player;
+        QSignalSpy notified(&player, &TMediaPlayer::OnNotify);
+        player.SetFileName(shortSound());
+        player.Open();
+
+        player.Play();
+        QCOMPARE(notified.count(), 0);   // returns at once
+        QTRY_COMPARE(notified.count(), 1);
+        QVERIFY(player.Position() >= player.Length());
+
+        // Playing on from the end ends at once.
+        player.Play();
+        QTRY_COMPARE(notified.count(), 2);
+        QVERIFY(player.Position() >= player.Length());
+
+        player.Previous();
+        QCOMPARE(player.Position(), qint64(0));
+        QCoreApplication::processEvents();
+        QCOMPARE(notified.count(), 2);   // Previous sends none
+
+        player.Play();
+        QTRY_VERIFY(player.Position() > 0);
+        QVERIFY(player.Position() < player.Length());
+        QTRY_COMPARE(notified.count(), 3);
+        QVERIFY(player.Position() >= player.Length());
+    }
+
+    // Stop and Previous during a play: the play's notification comes, short of the end.
+    void interruptedPlayNotifies_data()
+    {
+        QTest::addColumn<bool>("byPrevious");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("Previous") << true;
+    }
+
+    void interruptedPlayNotifies()
+    {
+        QFETCH(bool, byPrevious);
+        TMediaPlayer player;
+        QSignalSpy notified(&player, &TMediaPlayer::OnNotify);
+        player.SetFileName(longSound());
+        player.Open();
+        player.Play();
+        QTRY_VERIFY(player.Position() > 0);
+
+        byPrevious ? player.Previous() : player.Stop();
+        const qint64 stoppedAt = player.Position();
+        QCOMPARE(notified.count(), 0);   // delivered later, as a message
+        QTRY_COMPARE(notified.count(), 1);
+        QVERIFY(player.Position() < player.Length());
+        QCOMPARE(player.Position(), stoppedAt);   // it stays stopped
+        if (byPrevious)
+            QCOMPARE(stoppedAt, qint64(0));
+        else
+            QVERIFY(stoppedAt > 0);   // Stop keeps the place
+
+        player.Stop();   // nothing playing: no notification
+        QCoreApplication::processEvents();
+        QCOMPARE(notified.count(), 1);
+
+        // Play goes on from the place; Close interrupts it like Stop.
+        player.Play();
+        QTRY_VERIFY(player.Position() > stoppedAt);
+        player.Close();
+        QTRY_COMPARE(notified.count(), 2);
+    }
+
+    // The roll music's loop: on each notification at the end, back to the start and play.
+    // Uses a real encoded sound, whose end Qt reports a little short of the measured length.
+    void rollMusicLoops()
+    {
+        TMediaPlayer player;
+        int loops = 0;
+        connect(&player, &TMediaPlayer::OnNotify, this, [&] {
+            if (player.Position() >= player.Length()) {
+                ++loops;
+                player.Previous();
+                player.Play();
+            }
+        });
+        QSignalSpy notified(&player, &TMediaPlayer::OnNotify);
+        player.SetFileName(shippedSound("hit.mp3"));
+        player.Open();
+        player.Previous();
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(loops >= 2, 20000);
+
+        player.Stop();
+        const int count = notified.count(), loopsAtStop = loops;
+        QTRY_COMPARE(notified.count(), count + 1);
+        QCOMPARE(loops, loopsAtStop);   // the stopped play does not loop
+        QVERIFY(player.Position() < player.Length());
+    }
+};
+
+BINGO_TEST_MAIN(TestMediaPlayer)
+#include "tst_mediaplayer.moc"
