@@ -6,6 +6,7 @@
 #include "controls/NumberEdit.h"
 #include "platform/Random.h"
 #include "controls/WakuLabel.h"
+#include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
@@ -116,9 +117,9 @@ private slots:
 
     void tabOrderOfTheSettingsBar()
     {
-        QCOMPARE(edit("nedtMax")->nextInFocusChain(), button("BitBtn3"));
-        QCOMPARE(button("BitBtn3")->nextInFocusChain(), button("BitBtn4"));
-        QCOMPARE(button("BitBtn4")->nextInFocusChain(), edit("nedtPar"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(bingotest::FocusOrder(edit("nedtMax"), 3),
+                 (QStringList{"nedtMax", "BitBtn3", "BitBtn4", "nedtPar"}));
     }
 
     void wholeGameOfThreeNumbers()
@@ -133,7 +134,8 @@ private slots:
             draw();
             const int shown = display()->Caption().toInt();
             QCOMPARE(int(called().size()), k);
-            QVERIFY(std::count(called().begin(), called().end(), shown) == 1);
+            const auto now = called();
+            QCOMPARE(std::count(now.begin(), now.end(), shown), 1);
             QCOMPARE(w->Game().Zansu(), 3 - k);
             QVERIFY(!button("bbtnEnd")->isEnabled());
             QCOMPARE(button("bbtnStart")->isEnabled(), k < 3);

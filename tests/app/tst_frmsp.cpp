@@ -8,6 +8,7 @@
 #include "controls/WakuLabel.h"
 #include "platform/Random.h"
 #include "support/Controls.h"
+#include "support/FocusOrder.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
@@ -164,7 +165,7 @@ private slots:
         QTest::newRow("markup stays text") << QStringList{QStringLiteral("<b>x</b>")} << QStringLiteral("<b>x</b>チャンス！")
                                            << QStringList();
         QTest::newRow("empty roster") << QStringList() << QStringLiteral("ああああああああ")
-                                      << QStringList{QStringLiteral("リストのインデックスが範囲を超えています (0).")};
+                                      << QStringList{QStringLiteral("リストのインデックスが範囲を超えています (0)")};
     }
     void membersAsTheRosterHoldsThem()
     {
@@ -198,9 +199,9 @@ private slots:
     void tabOrder()
     {
         open(QStringLiteral("1"));
-        const char* order[] = {"btnOK", "nedtNo", "btn1", "btn2", "btn3", "btn5", "btn4", "btn6", "btn7", "btn8", "btn0", "btn9", "btnClear"};
-        for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-            QCOMPARE(child<QWidget>(dlg.get(), order[i])->nextInFocusChain()->objectName(), QString::fromLatin1(order[i + 1]));
+        const QStringList order{"btnOK", "nedtNo", "btn1", "btn2", "btn3", "btn5", "btn4",
+                                "btn6", "btn7", "btn8", "btn0", "btn9", "btnClear", "btnOK"};
+        QCOMPARE(bingotest::FocusOrder(button("btnOK"), int(order.size()) - 1), order);
     }
 };
 
