@@ -41,12 +41,10 @@ private slots:
     void initTestCase()
     {
         app::PrepareApplication();
-        platform::SetRandomizeDisabled(true);
     }
     void init()
     {
-        QDir(QFileInfo(bingotest::RosterPath()).path()).removeRecursively();
-        platform::SeedRandom(11);
+        bingotest::FreshStart(11);
         msgs = std::make_unique<MessageScript>();
         d = std::make_unique<MainWindowDriver>();
     }

@@ -60,13 +60,11 @@ private slots:
     void initTestCase()
     {
         app::PrepareApplication();
-        platform::SetRandomizeDisabled(true);
     }
 
     void init()
     {
-        QDir(QFileInfo(bingotest::RosterPath()).path()).removeRecursively();
-        platform::SeedRandom(7);
+        bingotest::FreshStart(7);
         msgs = std::make_unique<MessageScript>();
         d = std::make_unique<MainWindowDriver>();
         w = d->window();

@@ -4,14 +4,25 @@
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
 #include "platform/Color.h"
+#include "platform/Random.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 
 namespace bingotest {
+
+void FreshStart(std::uint64_t seed)
+{
+    QDir(QFileInfo(RosterPath()).path()).removeRecursively();
+    platform::SetRandomizeDisabled(true);
+    platform::SeedRandom(seed);
+}
 
 MainWindowDriver::MainWindowDriver() : w_(std::make_unique<app::TFrmMain>())
 {

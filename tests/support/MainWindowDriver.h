@@ -4,6 +4,7 @@
 #include "app/FrmMainU.h"
 #include "support/Controls.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,9 @@ class TWakuLabel;
 } // namespace controls
 
 namespace bingotest {
+
+// A first start: no data folder yet, and a fixed seed that new games keep.
+void FreshStart(std::uint64_t seed);
 
 class MainWindowDriver {
 public:
