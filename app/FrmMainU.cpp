@@ -59,11 +59,11 @@ controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QStri
 {
     auto* label = new controls::TCustomLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->SetAutoSize(false);
     label->SetTransparent(true);
     label->setFont(PixelFont(kFontTahoma, 19));
-    label->SetCaption(caption);
     label->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    // Sized to its caption, as a label is by default, so the installed face never clips it.
+    label->SetCaption(caption);
     return label;
 }
 
