@@ -431,12 +431,22 @@ void TNumberEdit::pasteReaction(QClipboard::Mode mode)
     setText(t);
 }
 
+namespace {
+
+// Focus that goes to a popup or another window and comes back never left the control's form.
+bool isPassingFocus(const QFocusEvent* event)
+{
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 void TNumberEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    // A popup or another window took the focus only for a while: the edit never left its form.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    if (entered_ && isPassingFocus(event))
         return;
+    entered_ = true;
     if (FAutoSelect)
         selectAll();
     else
@@ -447,10 +457,11 @@ void TNumberEdit::focusInEvent(QFocusEvent* event)
 
 void TNumberEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+    if (isPassingFocus(event)) {
         QLineEdit::focusOutEvent(event);
         return;
     }
+    entered_ = false;
     QScopedValueRollback guard(FChangeSave, true);
     bool done = false;
     platform::RunHandler([&] {
@@ -483,8 +494,11 @@ void TNumberEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The standard Paste action would insert the clipboard unfiltered; it is found by its
+    // caption (the toolkit's own, translated the same way) and gets the filter in its place.
+    const QString pasteCaption = QLineEdit::tr("&Paste");
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != u"edit-paste")
+        if (action->text().section(u'\t', 0, 0) != pasteCaption)
             continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, [this] {

@@ -105,6 +105,7 @@ private:
     TNumberType FNumberType = ntDecimal;
     bool FZeroVisible = true;
     bool FAutoSelect = true;
+    bool entered_ = false;   // the enter steps ran and the leave steps have not yet
 };
 
 } // namespace controls
