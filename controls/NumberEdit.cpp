@@ -131,16 +131,17 @@ void TNumberEdit::SetFixed(bool on)
 void TNumberEdit::SetLimit(bool on)
 {
     FLimit = on;
-    if (!on)
-        return;
-    FValue = Clamp(FValue, format());
-    showValue();
-    update();
+    clampAndShow();
 }
 
 void TNumberEdit::SetLimitOptions(TLimitOptions options)
 {
     FLimitOptions = options;
+    clampAndShow();
+}
+
+void TNumberEdit::clampAndShow()
+{
     if (!FLimit)
         return;
     FValue = Clamp(FValue, format());
@@ -356,7 +357,8 @@ bool TNumberEdit::typeCharacter(QChar ch, QKeyEvent* event)
     if (!isValidKey(ch, ctrlDown))
         return swallow();
     if (isSign(ch)) {
-        signKey(ch);
+        if (!isReadOnly())   // a read-only edit keeps its sign too
+            signKey(ch);
         event->accept();
         return false;
     }

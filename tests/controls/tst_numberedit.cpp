@@ -387,6 +387,7 @@ private slots:
         rows("plus on plus", dec, "+12", -1, 0, "+", "12", 12, 2);
         rows("minus on plus", dec, "+12", -1, 0, "-", "-12", -12, 3);
         rows("minus over everything", dec, "72", 0, 2, "-", "-", 0, 1);
+        rows("sign on a read-only edit", [](TNumberEdit& e) { e.setReadOnly(true); }, "12", -1, 0, "-", "12", 12);
         rows("lone minus", dec, "", 0, 0, "-", "-", 0, 1);
         rows("above the limit", nedtMaxSettings, "72", 0, 2, "150", "150", 99);
         rows("empty text is not clamped", nedtMaxSettings, "72", 0, 2, "\b", "", 0);
@@ -547,9 +548,10 @@ private slots:
             menu->close();
         } else {
             if (!QApplication::clipboard()->supportsSelection())
-                QSKIP("this platform has no selection clipboard");
+                QSKIP("no selection clipboard here (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
             setClipboard(QStringLiteral("1a-2"), QClipboard::Selection);
-            QTest::mouseClick(&e, Qt::MiddleButton, Qt::NoModifier, QPoint(2, 2));
+            // The press puts the caret where the button is: at the end, after the 5.
+            QTest::mouseClick(&e, Qt::MiddleButton, Qt::NoModifier, QPoint(e.width() - 3, e.height() / 2));
         }
         QCOMPARE(e.text(), QStringLiteral("512"));
         QCOMPARE(spy.count(), 1);
