@@ -131,16 +131,17 @@ void TNumberEdit::SetFixed(bool on)
 void TNumberEdit::SetLimit(bool on)
 {
     FLimit = on;
-    if (!on)
-        return;
-    FValue = Clamp(FValue, format());
-    showValue();
-    update();
+    clampAndShow();
 }
 
 void TNumberEdit::SetLimitOptions(TLimitOptions options)
 {
     FLimitOptions = options;
+    clampAndShow();
+}
+
+void TNumberEdit::clampAndShow()
+{
     if (!FLimit)
         return;
     FValue = Clamp(FValue, format());
@@ -356,7 +357,8 @@ bool TNumberEdit::typeCharacter(QChar ch, QKeyEvent* event)
     if (!isValidKey(ch, ctrlDown))
         return swallow();
     if (isSign(ch)) {
-        signKey(ch);
+        if (!isReadOnly())   // a read-only edit keeps its sign too
+            signKey(ch);
         event->accept();
         return false;
     }
@@ -431,12 +433,22 @@ void TNumberEdit::pasteReaction(QClipboard::Mode mode)
     setText(t);
 }
 
+namespace {
+
+// Focus that goes to a popup or another window and comes back never left the control's form.
+bool isPassingFocus(const QFocusEvent* event)
+{
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 void TNumberEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    // A popup or another window took the focus only for a while: the edit never left its form.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    if (entered_ && isPassingFocus(event))
         return;
+    entered_ = true;
     if (FAutoSelect)
         selectAll();
     else
@@ -447,10 +459,11 @@ void TNumberEdit::focusInEvent(QFocusEvent* event)
 
 void TNumberEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+    if (isPassingFocus(event)) {
         QLineEdit::focusOutEvent(event);
         return;
     }
+    entered_ = false;
     QScopedValueRollback guard(FChangeSave, true);
     bool done = false;
     platform::RunHandler([&] {
@@ -483,8 +496,11 @@ void TNumberEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The standard Paste action would insert the clipboard unfiltered; it is found by its
+    // caption (the toolkit's own, translated the same way) and gets the filter in its place.
+    const QString pasteCaption = QLineEdit::tr("&Paste");
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != u"edit-paste")
+        if (action->text().section(u'\t', 0, 0) != pasteCaption)
             continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, [this] {

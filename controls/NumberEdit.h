@@ -78,6 +78,8 @@ private:
     TNumberFormat format() const;
     // Writes the display text (FormatValue) into the edit.
     void showValue();
+    // With Limit on: the clamp, then show.
+    void clampAndShow();
     void changeReaction();
     bool isValidKey(QChar ch, bool ctrlDown) const;
     void keyPressReaction(QKeyEvent* event);
@@ -105,6 +107,7 @@ private:
     TNumberType FNumberType = ntDecimal;
     bool FZeroVisible = true;
     bool FAutoSelect = true;
+    bool entered_ = false;   // the enter steps ran and the leave steps have not yet
 };
 
 } // namespace controls

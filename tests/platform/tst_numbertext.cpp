@@ -10,17 +10,7 @@ Q_DECLARE_METATYPE(long double)
 using namespace platform;
 using bingotest::Localized;
 
-namespace {
-
-// Adds one row per locale; the first column of every table is the locale.
-template <typename... Args>
-void addRows(const char* name, Args... args)
-{
-    for (const QString& loc : bingotest::NumberLocales())
-        ((QTest::newRow(qPrintable(QString::fromLatin1(name) + u'@' + loc)) << loc) << ... << args);
-}
-
-} // namespace
+using bingotest::AddLocaleRows;
 
 class TestNumberText : public QObject {
     Q_OBJECT
@@ -33,24 +23,24 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<long double>("value");
         QTest::addColumn<QString>("expected");
-        addRows("zero", 0.0L, QStringLiteral("0"));
-        addRows("72", 72.0L, QStringLiteral("72"));
-        addRows("fraction", 1234.5L, QStringLiteral("1234.5"));
-        addRows("negative", -2.5L, QStringLiteral("-2.5"));
-        addRows("smallest fixed", 0.0001L, QStringLiteral("0.0001"));
-        addRows("below fixed", 0.000015L, QStringLiteral("1.5E-5"));
-        addRows("negative exponent", -1.5E-7L, QStringLiteral("-1.5E-7"));
-        addRows("15 digits kept", 1.23456789012345678E17L, QStringLiteral("1.23456789012346E17"));
-        addRows("integral mantissa", 1E20L, QStringLiteral("1E20"));
-        addRows("largest fixed", 999999999999999.0L, QStringLiteral("999999999999999"));
-        addRows("1E15 is exponent", 1E15L, QStringLiteral("1E15"));
-        addRows("rounds up to 1E15", 999999999999999.9L, QStringLiteral("1E15"));
-        addRows("rounded fraction", 2.0L / 3.0L, QStringLiteral("0.666666666666667"));
-        addRows("rounded integer part", 123456789012345.6L, QStringLiteral("123456789012346"));
-        addRows("binary tenth", 0.1L, QStringLiteral("0.1"));
-        addRows("huge", 1.5E300L, QStringLiteral("1.5E300"));
-        addRows("nan", std::numeric_limits<long double>::quiet_NaN(), QStringLiteral("NAN"));
-        addRows("-inf", -std::numeric_limits<long double>::infinity(), QStringLiteral("-INF"));
+        AddLocaleRows("zero", 0.0L, QStringLiteral("0"));
+        AddLocaleRows("72", 72.0L, QStringLiteral("72"));
+        AddLocaleRows("fraction", 1234.5L, QStringLiteral("1234.5"));
+        AddLocaleRows("negative", -2.5L, QStringLiteral("-2.5"));
+        AddLocaleRows("smallest fixed", 0.0001L, QStringLiteral("0.0001"));
+        AddLocaleRows("below fixed", 0.000015L, QStringLiteral("1.5E-5"));
+        AddLocaleRows("negative exponent", -1.5E-7L, QStringLiteral("-1.5E-7"));
+        AddLocaleRows("15 digits kept", 1.23456789012345678E17L, QStringLiteral("1.23456789012346E17"));
+        AddLocaleRows("integral mantissa", 1E20L, QStringLiteral("1E20"));
+        AddLocaleRows("largest fixed", 999999999999999.0L, QStringLiteral("999999999999999"));
+        AddLocaleRows("1E15 is exponent", 1E15L, QStringLiteral("1E15"));
+        AddLocaleRows("rounds up to 1E15", 999999999999999.9L, QStringLiteral("1E15"));
+        AddLocaleRows("rounded fraction", 2.0L / 3.0L, QStringLiteral("0.666666666666667"));
+        AddLocaleRows("rounded integer part", 123456789012345.6L, QStringLiteral("123456789012346"));
+        AddLocaleRows("binary tenth", 0.1L, QStringLiteral("0.1"));
+        AddLocaleRows("huge", 1.5E300L, QStringLiteral("1.5E300"));
+        AddLocaleRows("nan", std::numeric_limits<long double>::quiet_NaN(), QStringLiteral("NAN"));
+        AddLocaleRows("-inf", -std::numeric_limits<long double>::infinity(), QStringLiteral("-INF"));
     }
     void generalText()
     {
@@ -67,28 +57,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<long double>("expected");
-        addRows("plain", QStringLiteral("1.5"), true, 1.5L);
-        addRows("separator alone", QStringLiteral("."), true, 0.0L);
-        addRows("trailing separator", QStringLiteral("5."), true, 5.0L);
-        addRows("leading separator", QStringLiteral("-.5"), true, -0.5L);
-        addRows("plus sign", QStringLiteral("+12"), true, 12.0L);
-        addRows("leading blanks", QStringLiteral("  3"), true, 3.0L);
-        addRows("exponent", QStringLiteral("1e3"), true, 1000.0L);
-        addRows("negative exponent", QStringLiteral("1E-2"), true, 0.01L);
-        addRows("signed exponent", QStringLiteral("1.5E+2"), true, 150.0L);
-        addRows("extended precision", QStringLiteral("0.1"), true, 0.1L);
-        addRows("20 digits", QStringLiteral("12345678901234567890.5"), true, 12345678901234567890.5L);
-        addRows("empty", QString(), false, 0.0L);
-        addRows("sign alone", QStringLiteral("-"), false, 0.0L);
-        addRows("letters", QStringLiteral("abc"), false, 0.0L);
-        addRows("second separator", QStringLiteral("1.2.3"), false, 0.0L);
-        addRows("thousands separator", QStringLiteral("1,234.5"), false, 0.0L);
-        addRows("bare exponent", QStringLiteral("1E"), false, 0.0L);
-        addRows("exponent sign only", QStringLiteral("1E+"), false, 0.0L);
-        addRows("trailing blank", QStringLiteral("3 "), false, 0.0L);
-        addRows("full-width digit", QStringLiteral("１.５"), false, 0.0L);
-        addRows("overflow", QStringLiteral("1E99999"), false, 0.0L);
-        addRows("hex prefix", QStringLiteral("0x10"), false, 0.0L);
+        AddLocaleRows("plain", QStringLiteral("1.5"), true, 1.5L);
+        AddLocaleRows("separator alone", QStringLiteral("."), true, 0.0L);
+        AddLocaleRows("trailing separator", QStringLiteral("5."), true, 5.0L);
+        AddLocaleRows("leading separator", QStringLiteral("-.5"), true, -0.5L);
+        AddLocaleRows("plus sign", QStringLiteral("+12"), true, 12.0L);
+        AddLocaleRows("leading blanks", QStringLiteral("  3"), true, 3.0L);
+        AddLocaleRows("exponent", QStringLiteral("1e3"), true, 1000.0L);
+        AddLocaleRows("negative exponent", QStringLiteral("1E-2"), true, 0.01L);
+        AddLocaleRows("signed exponent", QStringLiteral("1.5E+2"), true, 150.0L);
+        AddLocaleRows("extended precision", QStringLiteral("0.1"), true, 0.1L);
+        AddLocaleRows("20 digits", QStringLiteral("12345678901234567890.5"), true, 12345678901234567890.5L);
+        AddLocaleRows("empty", QString(), false, 0.0L);
+        AddLocaleRows("sign alone", QStringLiteral("-"), false, 0.0L);
+        AddLocaleRows("letters", QStringLiteral("abc"), false, 0.0L);
+        AddLocaleRows("second separator", QStringLiteral("1.2.3"), false, 0.0L);
+        AddLocaleRows("thousands separator", QStringLiteral("1,234.5"), false, 0.0L);
+        AddLocaleRows("bare exponent", QStringLiteral("1E"), false, 0.0L);
+        AddLocaleRows("exponent sign only", QStringLiteral("1E+"), false, 0.0L);
+        AddLocaleRows("trailing blank", QStringLiteral("3 "), false, 0.0L);
+        AddLocaleRows("full-width digit", QStringLiteral("１.５"), false, 0.0L);
+        AddLocaleRows("overflow", QStringLiteral("1E99999"), false, 0.0L);
+        AddLocaleRows("hex prefix", QStringLiteral("0x10"), false, 0.0L);
     }
     void readFloat()
     {
@@ -169,11 +159,11 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<qint64>("value");
         QTest::addColumn<QString>("expected");
-        addRows("zero", qint64(0), QStringLiteral("0"));
-        addRows("three digits", qint64(999), QStringLiteral("999"));
-        addRows("four digits", qint64(1000), QStringLiteral("1,000"));
-        addRows("negative", qint64(-1234567), QStringLiteral("-1,234,567"));
-        addRows("int64 min", std::numeric_limits<qint64>::min(), QStringLiteral("-9,223,372,036,854,775,808"));
+        AddLocaleRows("zero", qint64(0), QStringLiteral("0"));
+        AddLocaleRows("three digits", qint64(999), QStringLiteral("999"));
+        AddLocaleRows("four digits", qint64(1000), QStringLiteral("1,000"));
+        AddLocaleRows("negative", qint64(-1234567), QStringLiteral("-1,234,567"));
+        AddLocaleRows("int64 min", std::numeric_limits<qint64>::min(), QStringLiteral("-9,223,372,036,854,775,808"));
     }
     void thousands()
     {

@@ -35,6 +35,14 @@ inline QString Localized(const QString& text)
     return r;
 }
 
+// Adds one row per locale; the first column of the table is the locale's name.
+template <typename... Args>
+void AddLocaleRows(const char* name, Args... args)
+{
+    for (const QString& loc : NumberLocales())
+        ((QTest::newRow(qPrintable(QString::fromLatin1(name) + u'@' + loc)) << loc) << ... << args);
+}
+
 inline QByteArray LongDoubleText(long double x)
 {
     char buf[64];
