@@ -79,7 +79,7 @@ void TMediaPlayer::Close()
         return;
     player_->disconnect(this);
     player_->stop();
-    // Later: Close may run inside a handler that one of this player's signals called.
+    // Deleted later, so that Close is safe wherever Qt's media objects are on the stack.
     player_->deleteLater();
     player_ = nullptr;
     endPlay();
