@@ -79,7 +79,7 @@ void TMediaPlayer::Close()
         return;
     player_->disconnect(this);
     player_->stop();
-    // Later: Close may run inside a handler that one of this player's signals called.
+    // Deleted later, so that Close is safe wherever Qt's media objects are on the stack.
     player_->deleteLater();
     player_ = nullptr;
     endPlay();
@@ -90,10 +90,9 @@ void TMediaPlayer::Close()
 void TMediaPlayer::Previous()
 {
     requireOpen();
-    if (playing_)
-        player_->pause();
+    player_->stop();          // rewinds a playing sound
+    player_->setPosition(0);  // and one that ran to the end, which stop() leaves there
     endPlay();
-    player_->setPosition(0);
     atEnd_ = false;
 }
 
@@ -106,6 +105,7 @@ void TMediaPlayer::Play()
         return;
     }
     playing_ = true;
+    restarts_ = 0;
     player_->play();
 }
 
@@ -157,6 +157,14 @@ void TMediaPlayer::mediaStatusChanged(int status)
     // Only a play of ours that runs out counts as the end; a stop that races with the last
     // frames leaves the position short of it.
     if (status == QMediaPlayer::EndOfMedia && playing_) {
+        // Qt 6.4 may report the end of a play that has not begun (always when it follows a
+        // rewind during play, now and then after another player was closed): start it again
+        // rather than report a false end.
+        if (player_->position() == 0 && restarts_ < kMaxRestarts) {
+            ++restarts_;
+            player_->play();
+            return;
+        }
         atEnd_ = true;
         endPlay();
     } else if (status == QMediaPlayer::InvalidMedia) {

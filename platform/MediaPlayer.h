@@ -54,6 +54,8 @@ private:
     qint64 length_ = 0;
     bool playing_ = false;   // a Play whose notification has not been sent
     bool atEnd_ = false;     // the last play ran to the end and nothing moved since
+    int restarts_ = 0;       // of the pending play, after false ends
+    static constexpr int kMaxRestarts = 3;
 };
 
 } // namespace platform

@@ -117,9 +117,10 @@ private:
         return path;
     }
 
-    // About a third of a second of silence, and about two seconds.
-    QString shortSound() { return write("short.mp3", frames(kL3Header, kL3Size, 13)); }
-    QString longSound() { return write("long.mp3", frames(kL3Header, kL3Size, 77)); }
+    // Quiet tones of a third of a second and of two seconds, encoded by lame (scripts/make-sounds).
+    // Frames of nothing but headers will not do here: GStreamer now and then ends those at once.
+    static QString shortSound() { return QStringLiteral(BINGO_TEST_DATA "/sounds/short.mp3"); }
+    static QString longSound() { return QStringLiteral(BINGO_TEST_DATA "/sounds/long.mp3"); }
 
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
@@ -315,11 +316,26 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(notified.count(), 1);
 
-        // Play goes on from the place; Close interrupts it like Stop.
+        // Play goes on from the place and really plays (no false end straight away) to the end.
         player.Play();
-        QTRY_VERIFY(player.Position() > stoppedAt);
-        player.Close();
+        QTRY_VERIFY(player.Position() > stoppedAt && player.Position() < player.Length());
+        QCOMPARE(notified.count(), 1);
         QTRY_COMPARE(notified.count(), 2);
+        QVERIFY(player.Position() >= player.Length());
+    }
+
+    void closeInterruptsPlay()
+    {
+        TMediaPlayer player;
+        QSignalSpy notified(&player, &TMediaPlayer::OnNotify);
+        player.SetFileName(longSound());
+        player.Open();
+        player.Play();
+        QTRY_VERIFY(player.Position() > 0);
+        player.Close();
+        QTRY_COMPARE(notified.count(), 1);
+        player.Open();   // opens again, at the start
+        QCOMPARE(player.Position(), qint64(0));
     }
 
     // The roll music's loop: on each notification at the end, back to the start and play.
