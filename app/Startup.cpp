@@ -7,10 +7,6 @@
 
 namespace app {
 
-void PrepareProcess()
-{
-}
-
 void PrepareApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("BINGO"));

@@ -6,7 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    app::PrepareProcess();
     platform::TApplication application(argc, argv);
     app::PrepareApplication();
     app::TFrmMain FrmMain;
