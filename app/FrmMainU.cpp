@@ -118,6 +118,7 @@ void TFrmMain::buildForm()
     setFont(PixelFont(kFontTahoma, 11));
     setBackground(this, platform::clMoneyGreen);
 
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     N1 = menuBar()->addAction(QStringLiteral("チャンスイベント設定"));
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, platform::Handler(this, &TFrmMain::N1Click));
