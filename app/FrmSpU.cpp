@@ -99,6 +99,7 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
     nedtNo->SetAlignment(platform::taCenter);
     nedtNo->SetLimitOptions(controls::loMax | controls::loMin);
     nedtNo->SetZeroVisible(false);
+    Label1->setBuddy(nedtNo);   // the field's name for screen readers
 
     QWidget* previous = nedtNo;
     setTabOrder(btnOK, nedtNo);
