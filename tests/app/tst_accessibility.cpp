@@ -4,17 +4,14 @@
 // events do not: Qt 6.4 sends them only while the platform's accessibility is active, and the
 // offscreen platform's switch is not public.
 
-#include "app/FrmSettingU.h"
-#include "app/FrmSpU.h"
 #include "app/Startup.h"
 #include "controls/WakuLabel.h"
 #include "support/Controls.h"
 #include "support/MainWindowDriver.h"
-#include "support/MessageScript.h"
+#include "support/ThreeWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAccessible>
-#include <QDialog>
 #include <memory>
 
 using namespace bingotest;
@@ -61,54 +58,14 @@ void collectUnnamed(QAccessibleInterface* root, QStringList& unnamed)
 class TestAccessibility : public QObject {
     Q_OBJECT
 
-    QStringList roster{QStringLiteral("幹事")};
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
-    std::unique_ptr<QDialog> dialog;
+    std::unique_ptr<ThreeWindows> windows;
 
-    void openMain() { d = std::make_unique<MainWindowDriver>(); }
-
-    // The main window with a game of 12 and one draw, or one of the dialogs opened on its own
-    // (the main window's driver would answer a chance dialog at once).
-    QWidget* open(const QString& window)
-    {
-        if (window == QLatin1String("main")) {
-            openMain();
-            d->newGame(12);
-            d->draw();
-            return d->window();
-        }
-        if (window == QLatin1String("chance")) {
-            auto* chance = new app::TFrmSp(nullptr);
-            chance->SetNOLST(QStringLiteral("1,2,3"));
-            chance->SetFMENBER(&roster);
-            dialog.reset(chance);
-        } else {
-            dialog.reset(new app::TFrmSetting(nullptr));
-        }
-        dialog->open();
-        if (!QTest::qWaitForWindowExposed(dialog.get()))
-            qFatal("the dialog was not exposed");
-        return dialog.get();
-    }
+    QWidget* open(const QString& window) { return windows->open(window); }
 
 private slots:
     void initTestCase() { app::PrepareApplication(); }
-    void init()
-    {
-        FreshStart(3);
-        msgs = std::make_unique<MessageScript>();
-    }
-    void cleanup()
-    {
-        dialog.reset();
-        if (d) {
-            msgs->AnswerNext(platform::mrYes);
-            d->window()->close();
-            d.reset();
-        }
-        msgs.reset();
-    }
+    void init() { windows = std::make_unique<ThreeWindows>(); }
+    void cleanup() { windows.reset(); }
 
     void controlsAreNamed_data()
     {
@@ -170,7 +127,8 @@ private slots:
 
     void displayNameFollowsTheNumber()
     {
-        openMain();
+        open(QStringLiteral("main"));
+        MainWindowDriver* d = windows->main();
         controls::TWakuLabel* display = d->display();
         d->newGame(6);
         for (int draw = 0; draw < 3; ++draw) {
@@ -185,7 +143,8 @@ private slots:
 
     void boardCellsTellCalledNumbers()
     {
-        openMain();
+        open(QStringLiteral("main"));
+        MainWindowDriver* d = windows->main();
         d->newGame(12);
         for (int draw = 0; draw < 4; ++draw)
             d->draw();
