@@ -222,6 +222,9 @@ void TFrmMain::buildSettingsBar(QWidget* panel)
     Label2 = makeLabel(panel, "Label2", QStringLiteral("さじ加減"), QRect(250, 26, 65, 23));
     nedtPar = makeNumberEdit(panel, "nedtPar", 15, QRect(326, 20, 51, 37));
     Label3 = makeLabel(panel, "Label3", QStringLiteral("％"), QRect(383, 28, 19, 23));
+    // Each number field is named by the label beside it, for screen readers.
+    Label1->setBuddy(nedtMax);
+    Label2->setBuddy(nedtPar);
 
     BitBtn4 = makeButton(panel, "BitBtn4", QStringLiteral("終　了"), 19);
     BitBtn4->setGeometry(421, 20, 105, 37);
@@ -378,8 +381,11 @@ void TFrmMain::MakeAllNo()
 
 void TFrmMain::highlightNo(std::int32_t n)
 {
-    if (auto* cell = pnlAllNo->findChild<controls::TWakuLabel*>(cellName(n), Qt::FindDirectChildrenOnly))
+    if (auto* cell = pnlAllNo->findChild<controls::TWakuLabel*>(cellName(n), Qt::FindDirectChildrenOnly)) {
         cell->SetColor(platform::clSkyBlue);
+        // What the colour tells the eye; an uncalled cell is named by its caption alone.
+        cell->setAccessibleName(QStringLiteral("%1 (呼出済)").arg(n));
+    }
 }
 
 void TFrmMain::BitBtn4Click()

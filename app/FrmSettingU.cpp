@@ -63,7 +63,8 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
     memBINGO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memBINGO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memBINGO->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memBINGO->setTabChangesFocus(false);
+    // Tab moves the focus on to "登　録"; Enter still starts a new line.
+    memBINGO->setTabChangesFocus(true);
     setMemoText(QStringLiteral("\r\n"));
     memoLayout->addWidget(memBINGO);
 
@@ -80,6 +81,9 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFont(PixelFont(kFontTahoma, 15));
     Button1->setGeometry(364, 12, 91, 27);
+    // The text box has no caption of its own; screen readers get a name and the hint below it.
+    memBINGO->setAccessibleName(QStringLiteral("メンバー一覧"));
+    memBINGO->setAccessibleDescription(Label2->text());
     Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, platform::Handler(this, &TFrmSetting::Button1Click));
 

@@ -48,6 +48,21 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// The installed Japanese face sets kana wider than the design's face did, so the prompt would
+// run under the number field beside it; it is narrowed (same height) to end before the field.
+void fitBefore(QLabel* label, const QWidget* next)
+{
+    constexpr int kGap = 4;
+    const int room = next->x() - kGap - label->x();
+    const int width = label->width();
+    if (width > room) {
+        QFont font = label->font();
+        font.setStretch(room * 100 / width);
+        label->setFont(font);
+        label->adjustSize();
+    }
+}
+
 } // namespace
 
 TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
@@ -99,6 +114,8 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
     nedtNo->SetAlignment(platform::taCenter);
     nedtNo->SetLimitOptions(controls::loMax | controls::loMin);
     nedtNo->SetZeroVisible(false);
+    Label1->setBuddy(nedtNo);   // the field's name for screen readers
+    fitBefore(Label1, nedtNo);
 
     QWidget* previous = nedtNo;
     setTabOrder(btnOK, nedtNo);

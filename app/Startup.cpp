@@ -2,14 +2,18 @@
 
 #include "app/Fonts.h"
 
-#include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
 
 namespace app {
 
 void PrepareApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("BINGO"));
+    // Ties the windows to the installed desktop entry (Wayland's app id) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.toramu.Bingo"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("jp.toramu.Bingo")));
     // The faces the windows ask for by name, mapped to the installed Japanese faces.
     QFont::insertSubstitution(kFontTahoma, QStringLiteral("Noto Sans CJK JP"));
     QFont::insertSubstitution(kFontGothic, QStringLiteral("Noto Sans CJK JP"));

@@ -4,6 +4,7 @@
 #include "app/FrmSettingU.h"
 #include "app/Startup.h"
 #include "support/Controls.h"
+#include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
 #include "support/ModalAnswer.h"
@@ -174,6 +175,17 @@ private slots:
         QVERIFY(seen);
         QVERIFY(!QApplication::activeModalWidget());
         d.window()->close();
+    }
+
+    void tabOrderLeavesTheTextBox()
+    {
+        open();
+        QApplication::setActiveWindow(dlg.get());
+        QCOMPARE(QApplication::focusWidget(), memo());
+        // Tab moves on rather than typing a tab, so the keyboard alone reaches "登　録".
+        QCOMPARE(bingotest::FocusOrder(memo(), 2),
+                 (QStringList{QStringLiteral("memBINGO"), QStringLiteral("Button1"), QStringLiteral("memBINGO")}));
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("幹事\n"));
     }
 };
 

@@ -12,6 +12,8 @@
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -66,6 +68,18 @@ private slots:
         QVERIFY(box()->text().isEmpty());
         QCOMPARE(dlg->windowTitle(), QStringLiteral("チャンスイベント"));
         QVERIFY(msgs->Shown().isEmpty());
+    }
+
+    void promptEndsBeforeTheNumberField()
+    {
+        open(QStringLiteral("1"));
+        auto* prompt = child<QLabel>(dlg.get(), "Label1");
+        QCOMPARE(prompt->text(), QStringLiteral("お好きな番号をどうぞ！"));
+        QCOMPARE(prompt->font().pixelSize(), 19);
+        // Its whole caption is visible: the ink ends left of the field, which lies above it.
+        QVERIFY(prompt->geometry().right() < box()->x());
+        const QRect ink = QFontMetrics(prompt->font()).boundingRect(prompt->text());
+        QVERIFY(prompt->x() + ink.right() < box()->x());
     }
 
     void keypadAndDecide_data()
