@@ -35,6 +35,8 @@ bool hasAudioOutput()
             GstChildProxy* proxy = GST_CHILD_PROXY(sink);
             for (guint i = 0, n = gst_child_proxy_get_children_count(proxy); i < n; ++i) {
                 GObject* child = gst_child_proxy_get_child_by_index(proxy, i);
+                if (!child)
+                    continue;
                 if (GST_IS_ELEMENT(child)) {
                     GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(child));
                     real = real || (factory && qstrcmp(GST_OBJECT_NAME(factory), "fakesink") != 0);
