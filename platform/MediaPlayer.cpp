@@ -2,26 +2,14 @@
 
 #include "platform/Exception.h"
 #include "platform/MediaPlayerMpeg.h"
+#include "platform/Playbin.h"
 
-#include <QAudioOutput>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
-
-#include <memory>
 
 namespace platform {
 
 namespace {
-
-// Qt's ffmpeg backend crashes when there is no audio device; GStreamer falls back to a silent
-// sink that keeps real time, so plays still end and notify on a machine without sound.
-void chooseGStreamer()
-{
-    static const bool chosen = qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    Q_UNUSED(chosen);
-}
 
 [[noreturn]] void fail(const QString& text)
 {
@@ -32,11 +20,7 @@ void chooseGStreamer()
 
 TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {}
 
-TMediaPlayer::~TMediaPlayer()
-{
-    if (player_)
-        player_->disconnect(this);
-}
+TMediaPlayer::~TMediaPlayer() = default;
 
 void TMediaPlayer::Open()
 {
@@ -56,43 +40,36 @@ void TMediaPlayer::Open()
     if (!length)
         fail(QStringLiteral("ファイル \"%1\" は MPEG オーディオではありません").arg(fileName_));
 
-    chooseGStreamer();
-    auto player = std::make_unique<QMediaPlayer>(this);
-    if (!player->isAvailable())
-        fail(QStringLiteral("原因不明のエラー"));
-    player->setAudioOutput(new QAudioOutput(player.get()));
-    // Loading goes on in the background; errors it meets are not reported (Qt may signal the
-    // same one several times), they only end a pending play.
-    player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    connect(player.get(), &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) { mediaStatusChanged(status); });
-    connect(player.get(), &QMediaPlayer::errorOccurred, this, [this] { endPlay(); });
-
-    player_ = player.release();
+    // Loading goes on in the background; errors it meets are not reported, they only end a
+    // pending play.
+    auto playbin = std::make_unique<Playbin>(info.absoluteFilePath());
+    connect(playbin.get(), &Playbin::Ended, this, [this] { ranOut(); });
+    connect(playbin.get(), &Playbin::Failed, this, [this] { failed(); });
+    playbin_ = std::move(playbin);
     length_ = *length;
+    position_ = 0;
     atEnd_ = false;
+    failed_ = false;
 }
 
 void TMediaPlayer::Close()
 {
-    if (!player_)
+    if (!playbin_)
         return;
-    player_->disconnect(this);
-    player_->stop();
-    // Deleted later, so that Close is safe wherever Qt's media objects are on the stack.
-    player_->deleteLater();
-    player_ = nullptr;
+    playbin_.reset();
     endPlay();
     length_ = 0;
+    position_ = 0;
     atEnd_ = false;
 }
 
 void TMediaPlayer::Previous()
 {
     requireOpen();
-    player_->stop();          // rewinds a playing sound
-    player_->setPosition(0);  // and one that ran to the end, which stop() leaves there
+    playbin_->Pause();
+    playbin_->Rewind();   // also after the end, where the pipeline rests
     endPlay();
+    position_ = 0;
     atEnd_ = false;
 }
 
@@ -100,21 +77,22 @@ void TMediaPlayer::Play()
 {
     requireOpen();
     endPlay();   // a play still running is superseded by this one
-    if (atEnd_) {
-        notifyLater();   // nothing is left to play
+    // Nothing is left to play at the end, and nothing can play after an error: the play is
+    // over at once.
+    if (atEnd_ || failed_ || !playbin_->Play()) {
+        notifyLater();
         return;
     }
     playing_ = true;
-    restarts_ = 0;
-    player_->play();
 }
 
 void TMediaPlayer::Stop()
 {
     requireOpen();
-    // Pause, not QMediaPlayer::stop(): that would rewind, and the position must stay.
-    if (playing_)
-        player_->pause();
+    if (playing_) {
+        playbin_->Pause();
+        position_ = clampedPosition(playbin_->Position().value_or(position_));
+    }
     endPlay();
 }
 
@@ -123,8 +101,9 @@ qint64 TMediaPlayer::Position() const
     requireOpen();
     if (atEnd_)
         return length_;
-    // Qt's clock and the measured length differ by a few ms; only the end may reach Length.
-    return qBound<qint64>(0, player_->position(), qMax<qint64>(0, length_ - 1));
+    if (!playing_)
+        return position_;
+    return clampedPosition(playbin_->Position().value_or(position_));
 }
 
 qint64 TMediaPlayer::Length() const
@@ -133,9 +112,15 @@ qint64 TMediaPlayer::Length() const
     return length_;
 }
 
+// GStreamer's clock and the measured length differ by a few ms; only the end may reach Length.
+qint64 TMediaPlayer::clampedPosition(qint64 position) const
+{
+    return qBound<qint64>(0, position, qMax<qint64>(0, length_ - 1));
+}
+
 void TMediaPlayer::requireOpen() const
 {
-    if (!player_)
+    if (!playbin_)
         fail(QStringLiteral("MCI デバイスがありません"));
 }
 
@@ -152,24 +137,23 @@ void TMediaPlayer::endPlay()
     notifyLater();
 }
 
-void TMediaPlayer::mediaStatusChanged(int status)
+void TMediaPlayer::ranOut()
 {
-    // Only a play of ours that runs out counts as the end; a stop that races with the last
-    // frames leaves the position short of it.
-    if (status == QMediaPlayer::EndOfMedia && playing_) {
-        // Qt 6.4 may report the end of a play that has not begun (always when it follows a
-        // rewind during play, now and then after another player was closed): start it again
-        // rather than report a false end.
-        if (player_->position() == 0 && restarts_ < kMaxRestarts) {
-            ++restarts_;
-            player_->play();
-            return;
-        }
-        atEnd_ = true;
-        endPlay();
-    } else if (status == QMediaPlayer::InvalidMedia) {
-        endPlay();
-    }
+    // Only a play of ours that runs out counts as the end; a stop that raced with the last
+    // frames keeps the position it read. Playing on from the end reports the end again.
+    if (!playing_)
+        return;
+    playbin_->Pause();
+    atEnd_ = true;
+    endPlay();
+}
+
+void TMediaPlayer::failed()
+{
+    if (playing_)
+        position_ = clampedPosition(playbin_->Position().value_or(position_));
+    failed_ = true;
+    endPlay();
 }
 
 } // namespace platform

@@ -4,12 +4,13 @@
 
 #include <QObject>
 #include <QString>
-
-class QMediaPlayer;
+#include <memory>
 
 namespace platform {
 
-// Plays one MP3 file through Qt Multimedia (GStreamer). Position and Length are milliseconds.
+class Playbin;
+
+// Plays one MP3 file through a GStreamer playbin. Position and Length are milliseconds.
 // Every operation but FileName, SetFileName, Open and Close throws MediaError
 // "MCI デバイスがありません" while no file is open.
 class TMediaPlayer : public QObject {
@@ -47,15 +48,17 @@ private:
     void requireOpen() const;
     void notifyLater();
     void endPlay();   // the pending play is over: its notification is due
-    void mediaStatusChanged(int status);
+    void ranOut();
+    void failed();
+    qint64 clampedPosition(qint64 position) const;
 
     QString fileName_;
-    QMediaPlayer* player_ = nullptr;   // exists while a file is open
+    std::unique_ptr<Playbin> playbin_;   // exists while a file is open
     qint64 length_ = 0;
+    qint64 position_ = 0;    // where the sound stands while no play is pending
     bool playing_ = false;   // a Play whose notification has not been sent
     bool atEnd_ = false;     // the last play ran to the end and nothing moved since
-    int restarts_ = 0;       // of the pending play, after false ends
-    static constexpr int kMaxRestarts = 3;
+    bool failed_ = false;    // the pipeline met an error and will not play
 };
 
 } // namespace platform

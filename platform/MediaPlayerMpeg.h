@@ -1,7 +1,7 @@
 #pragma once
 // Reads the frame headers of MPEG audio (MPEG 1, 2 and 2.5, layers I to III): whether a file
-// is MPEG audio, and how long it plays. The player measures length itself because Qt may
-// report no duration at all for a short file.
+// is MPEG audio, and how long it plays. The player measures length itself because
+// GStreamer may report no duration at all for a short file.
 
 #include <QByteArrayView>
 #include <QtGlobal>

@@ -10,7 +10,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <array>
 #include <functional>
+#include <memory>
 
 using platform::MediaError;
 using platform::TMediaPlayer;
@@ -338,8 +341,53 @@ private slots:
         QCOMPARE(player.Position(), qint64(0));
     }
 
+    // Hundreds of opens, plays, rewinds and closes in a row on three players, cut off at every
+    // stage of loading: nothing hangs, and each play is notified exactly once. Qt's own player
+    // deadlocked now and then when a rewind met the pipeline linking its decoder.
+    void quickCyclesNeverHang()
+    {
+        std::array<TMediaPlayer, 3> players;
+        std::array<std::unique_ptr<QSignalSpy>, 3> notified;
+        for (std::size_t p = 0; p < players.size(); ++p) {
+            players[p].SetFileName(p == 0 ? longSound() : shortSound());
+            notified[p] = std::make_unique<QSignalSpy>(&players[p], &TMediaPlayer::OnNotify);
+        }
+        std::array<int, 3> plays{};
+        for (int i = 0; i < 300; ++i) {
+            const std::size_t p = std::size_t(i) % players.size();
+            TMediaPlayer& player = players[p];
+            player.Open();
+            player.Previous();
+            player.Play();
+            ++plays[p];
+            // Let the streaming threads get to different stages before the next call.
+            QThread::msleep(ulong(i % 7));
+            if (i % 4 == 0)
+                QCoreApplication::processEvents();
+            if (i % 2 == 0) {
+                player.Previous();
+                player.Play();
+                ++plays[p];
+                QThread::msleep(ulong(i % 5));
+            }
+            if (i % 3 != 0)
+                player.Close();   // else the next Open closes it
+        }
+        for (std::size_t p = 0; p < players.size(); ++p) {
+            players[p].Close();
+            QTRY_COMPARE(notified[p]->count(), plays[p]);
+        }
+
+        // They still play to the end afterwards.
+        TMediaPlayer& player = players[1];
+        player.Open();
+        player.Play();
+        QTRY_COMPARE(notified[1]->count(), plays[1] + 1);
+        QCOMPARE(player.Position(), player.Length());
+    }
+
     // The roll music's loop: on each notification at the end, back to the start and play.
-    // Uses a real encoded sound, whose end Qt reports a little short of the measured length.
+    // Uses a real encoded sound, whose end GStreamer reports a little off the measured length.
     void rollMusicLoops()
     {
         TMediaPlayer player;
