@@ -26,8 +26,8 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 
 # Debian package (scripts/package). dpkg-shlibdeps adds the libraries the program links;
-# the rest is what it loads at run time: the Qt multimedia back end with GStreamer's MP3
-# decoder, and the Japanese faces (Black for the big number).
+# the rest is what it loads at run time: GStreamer's playbin, MP3 parser and decoder, and the
+# Japanese faces (Black for the big number).
 set(BINGO_PACKAGE_MAINTAINER "BINGO developers" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bingo)
@@ -40,6 +40,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BINGO_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, libqt6multimedia6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-noto-cjk, fonts-noto-cjk-extra")
+    "libqt6widgets6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-noto-cjk, fonts-noto-cjk-extra")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -32,10 +32,10 @@ private slots:
     {
         QTest::addColumn<QString>("package");
         // Loaded at run time, so only the package's own list can name them.
-        for (const char* name : {"libqt6widgets6", "libqt6multimedia6", "gstreamer1.0-plugins-base",
+        for (const char* name : {"libqt6widgets6", "gstreamer1.0-plugins-base",
                                  "gstreamer1.0-plugins-good", "fonts-noto-cjk", "fonts-noto-cjk-extra",
                                  // found by dpkg-shlibdeps from the program's links
-                                 "libc6", "libstdc++6", "libqt6core6", "libqt6gui6"})
+                                 "libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libgstreamer1.0-0"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void dependsNameTheRuntimePackages()
