@@ -1,0 +1,13 @@
+#pragma once
+// Shared start of the benchmark programs: a private HOME and data folder, the offscreen platform
+// with a screen of a chosen size, and the program's application object.
+
+#include <QString>
+
+namespace bench {
+
+// Writes an offscreen platform configuration with one screen of width x height at 96 dpi and
+// returns the QT_QPA_PLATFORM value that selects it.
+QString OffscreenPlatform(int width, int height);
+
+} // namespace bench
