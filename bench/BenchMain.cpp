@@ -9,8 +9,24 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <vector>
 
 namespace bench {
+
+namespace {
+
+std::vector<std::function<void()>>& finishers()
+{
+    static std::vector<std::function<void()>> f;
+    return f;
+}
+
+} // namespace
+
+void OnFinish(std::function<void()> f)
+{
+    finishers().push_back(std::move(f));
+}
 
 QString OffscreenPlatform(int width, int height)
 {
@@ -39,6 +55,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    for (auto& f : bench::finishers())
+        f();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,10 +4,16 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace bench {
 
 // Writes an offscreen platform configuration with one screen of width x height at 96 dpi and
 // returns the QT_QPA_PLATFORM value that selects it.
 QString OffscreenPlatform(int width, int height);
+
+// Runs f after the last benchmark, while the application object still exists (windows must
+// go before it does).
+void OnFinish(std::function<void()> f);
 
 } // namespace bench

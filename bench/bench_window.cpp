@@ -34,11 +34,17 @@ QString cellName(int n)
 // One window for the whole run; every question is answered Yes.
 bingotest::MainWindowDriver& driver()
 {
-    static bingotest::MessageScript answers;
-    static std::unique_ptr<bingotest::MainWindowDriver> d = [] {
+    static std::unique_ptr<bingotest::MessageScript> answers;
+    static std::unique_ptr<bingotest::MainWindowDriver> d;
+    if (!d) {
+        answers = std::make_unique<bingotest::MessageScript>();
         bingotest::FreshStart(8);
-        return std::make_unique<bingotest::MainWindowDriver>();
-    }();
+        d = std::make_unique<bingotest::MainWindowDriver>();
+        bench::OnFinish([] {
+            d.reset();
+            answers.reset();
+        });
+    }
     return *d;
 }
 
@@ -67,9 +73,10 @@ controls::TWakuLabel* rollingDisplay(benchmark::State& state)
     return lblNo;
 }
 
-// Paints now what the last writes asked to repaint, as the event loop would after the tick.
+// Runs now what the last writes left for the event loop: a layout pass, the repaint.
 void paintPending(QWidget* w)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
 }
 
