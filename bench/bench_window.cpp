@@ -59,6 +59,17 @@ app::TFrmMain* windowAt(int width, int height)
     return d.window();
 }
 
+// Shows a plain label, centred and opaque, in the size and font of one of the window's labels.
+void showLike(QLabel& label, const QWidget* model)
+{
+    label.setFont(model->font());
+    label.setAlignment(Qt::AlignCenter);
+    label.setAutoFillBackground(true);
+    label.resize(model->size());
+    label.show();
+    QApplication::processEvents();
+}
+
 // The display in a roll at the given size, its timer and music stopped: the bench drives the
 // ticks, and the timer and the music would only add noise.
 controls::TWakuLabel* rollingDisplay(benchmark::State& state)
@@ -110,12 +121,7 @@ void rollTickQtFloor(benchmark::State& state)
 {
     controls::TWakuLabel* lblNo = rollingDisplay(state);
     QLabel label;
-    label.setFont(lblNo->font());
-    label.setAlignment(Qt::AlignCenter);
-    label.setAutoFillBackground(true);
-    label.resize(lblNo->size());
-    label.show();
-    QApplication::processEvents();
+    showLike(label, lblNo);
     int n = 0;
     for (auto _ : state) {
         label.setText(QString::number(n++ % 99 + 1));
@@ -210,12 +216,7 @@ void BM_SettleQtFloor(benchmark::State& state)
     app::TFrmMain* w = windowAt(1920, 1080);
     auto* cell = child<QWidget>(w, "lblNo01");
     QLabel label(QStringLiteral("42"));
-    label.setFont(cell->font());
-    label.setAlignment(Qt::AlignCenter);
-    label.setAutoFillBackground(true);
-    label.resize(cell->size());
-    label.show();
-    QApplication::processEvents();
+    showLike(label, cell);
     bool blue = false;
     for (auto _ : state) {
         QPalette pal = label.palette();
