@@ -27,9 +27,20 @@ void TCustomLabel::SetCaption(const QString& caption)
 {
     if (caption == text())
         return;
+    const QRect bounds = geometry();
+    const QRegion before = CaptionArea();
+    // QLabel repaints all of itself on a new text; here Invalidate decides what to repaint.
+    const bool updatesOff = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
     setText(caption);
+    setAttribute(Qt::WA_UpdatesDisabled, updatesOff);
     AdjustBounds();
+    // The roll rewrites the big display 20 times a second: repaint what the text covered and
+    // covers, not the whole label.
+    if (geometry() == bounds)
+        invalidArea_ = before + CaptionArea();
     Invalidate();
+    invalidArea_.reset();
 }
 
 TColor TCustomLabel::Color() const
@@ -179,7 +190,15 @@ void TCustomLabel::changeEvent(QEvent* event)
 
 void TCustomLabel::Invalidate()
 {
-    update();
+    if (invalidArea_)
+        update(*invalidArea_);
+    else
+        update();
+}
+
+QRegion TCustomLabel::CaptionArea() const
+{
+    return rect();
 }
 
 unsigned TCustomLabel::TextFlags() const

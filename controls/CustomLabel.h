@@ -8,6 +8,9 @@
 #include "platform/TextLayout.h"
 
 #include <QLabel>
+#include <QRegion>
+
+#include <optional>
 
 namespace controls {
 
@@ -67,6 +70,10 @@ protected:
     // one pixel right and down under the text in the button-shadow colour) when disabled.
     void DrawCaption(QPainter& canvas, QRect rect, unsigned flags) const;
 
+    // Where the caption's pixels lie as Paint draws it now. A caption change that keeps the
+    // bounds repaints only the old and the new caption's areas. The base answers the whole label.
+    virtual QRegion CaptionArea() const;
+
     // Draws the whole label; the base draws background, caption, prefix and disabled look.
     virtual void Paint(QPainter& canvas);
     // Fits the bounds to the caption when AutoSize is on.
@@ -81,6 +88,8 @@ private:
     bool wordWrap_ = false;
     bool showAccelChar_ = true;
     bool autoSize_ = true;
+    // While set, Invalidate repaints only this area (a caption change).
+    std::optional<QRegion> invalidArea_;
 };
 
 } // namespace controls

@@ -2,6 +2,7 @@
 
 #include "platform/DrawText.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 using namespace platform;
@@ -65,13 +66,24 @@ void TWakuLabel::Paint(QPainter& canvas)
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setFont(font());
     outlineRect(canvas, r, ToQColor(FOutlineColor));
-    const int lineHeight = TextLineHeight(canvas);
-    r.adjust(1, 0, -1, 0);
-    // One line's height places the text even when it wraps; prefixes always apply and the
-    // font colour is used whether enabled or not.
-    r.translate(0, LayoutOffset(Layout(), height(), lineHeight));
+    QRect text = textRect(TextLineHeight(canvas));
+    // Prefixes always apply and the font colour is used whether enabled or not.
     canvas.setPen(ToQColor(FontColor()));
-    DrawTextW(canvas, Caption(), r, TextFlags());
+    DrawTextW(canvas, Caption(), text, TextFlags());
+}
+
+QRect TWakuLabel::textRect(int lineHeight) const
+{
+    // Inset one pixel left and right; one line's height places the text even when it wraps.
+    return rect().adjusted(1, 0, -1, 0).translated(0, LayoutOffset(Layout(), height(), lineHeight));
+}
+
+QRegion TWakuLabel::CaptionArea() const
+{
+    if (!FOutline)
+        return TCustomLabel::CaptionArea();
+    const QFontMetrics metrics(font(), this);
+    return TextPaintRegion(metrics, Caption(), textRect(metrics.height()), TextFlags());
 }
 
 void TWakuLabel::AdjustBounds()

@@ -18,10 +18,15 @@ public:
 
 protected:
     void Paint(QPainter& canvas) override;
+    // With the outline on, only where the caption is drawn.
+    QRegion CaptionArea() const override;
     // The base fit, then two pixels wider for the frame when Outline is on.
     void AdjustBounds() override;
 
 private:
+    // The rectangle the caption is drawn into with the outline on.
+    QRect textRect(int lineHeight) const;
+
     bool FOutline = false;
     platform::TColor FOutlineColor = platform::clGray;
 };

@@ -242,6 +242,19 @@ int lineStart(const QRect& rect, int lineWidth, unsigned flags)
     return rect.x();
 }
 
+// The top of the text block: DT_VCENTER and DT_BOTTOM act on a single line only.
+int blockTop(const QRect& rect, int height, unsigned flags)
+{
+    int top = rect.y();
+    if (flags & DT_SINGLELINE) {
+        if (flags & DT_VCENTER)
+            top += (rect.height() - height) / 2;
+        else if (flags & DT_BOTTOM)
+            top += rect.height() - height;
+    }
+    return top;
+}
+
 } // namespace
 
 int CalcTextRect(const QFontMetrics& metrics, const QString& text, QRect& rect, unsigned flags)
@@ -268,13 +281,7 @@ int DrawTextW(QPainter& painter, const QString& text, QRect& rect, unsigned flag
     const int lineHeight = fm.height();
     const int height = int(lines.size()) * lineHeight;
 
-    int top = rect.y();
-    if (flags & DT_SINGLELINE) {
-        if (flags & DT_VCENTER)
-            top += (rect.height() - height) / 2;
-        else if (flags & DT_BOTTOM)
-            top += rect.height() - height;
-    }
+    const int top = blockTop(rect, height, flags);
 
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -304,6 +311,33 @@ int DrawTextW(QPainter& painter, const QString& text, QRect& rect, unsigned flag
     }
     painter.restore();
     return y - rect.y();
+}
+
+QRegion TextPaintRegion(const QFontMetrics& metrics, const QString& text, const QRect& rect, unsigned flags)
+{
+    if (flags & DT_CALCRECT)
+        return {};
+    const Layout layout(metrics, flags);
+    const std::vector<Line> lines = layout.lines(text, rect.width());
+    const int lineHeight = metrics.height();
+    // Glyph bounds come from the font's metrics; antialiasing and hinting may reach a little
+    // beyond them.
+    const int margin = 2 + lineHeight / 8;
+    QRegion area;
+    int y = blockTop(rect, int(lines.size()) * lineHeight, flags);
+    for (const Line& line : lines) {
+        const int x0 = lineStart(rect, layout.width(line.text), flags);
+        const int baseline = y + metrics.ascent();
+        QRect box(x0, y, layout.width(line.text), lineHeight);
+        layout.forEachSegment(line.text, [&](int, const QString& segment, int x) {
+            box |= metrics.boundingRect(segment).translated(x0 + x, baseline);
+        });
+        area += box.adjusted(-margin, -margin, margin, margin);
+        y += lineHeight;
+    }
+    if (!(flags & DT_NOCLIP))
+        area &= rect;
+    return area;
 }
 
 int TextLineHeight(const QPainter& painter)

@@ -3,6 +3,7 @@
 // alignment, tab expansion, word breaks, accelerator prefixes, ellipses, measuring.
 
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 class QFontMetrics;
@@ -34,6 +35,11 @@ int DrawTextW(QPainter& painter, const QString& text, QRect& rect, unsigned flag
 // Measures as DrawTextW does with DT_CALCRECT, without a painter: rect keeps its left and top,
 // gets the width of the widest line and the height of all lines; returns that height.
 int CalcTextRect(const QFontMetrics& metrics, const QString& text, QRect& rect, unsigned flags);
+
+// The pixels DrawTextW may touch for text in rect with flags: each line's advance box and ink
+// bounds, widened for antialiasing and overhang, within rect unless DT_NOCLIP. Lets a caller
+// repaint only where a text was and will be. Empty with DT_CALCRECT.
+QRegion TextPaintRegion(const QFontMetrics& metrics, const QString& text, const QRect& rect, unsigned flags);
 
 // The height of one line of text in the painter's font (the font's ascent plus descent).
 int TextLineHeight(const QPainter& painter);

@@ -7,6 +7,7 @@
 #include "platform/DrawText.h"
 #include "support/TestEnvironment.h"
 
+#include <QBackingStore>
 #include <QPainter>
 
 using namespace controls;
@@ -110,6 +111,8 @@ private slots:
     void outlineOffIsTheBaseLabel();
     void autoSizeAddsFrameWidth();
     void repaintRequests();
+    void captionChangeLeavesAWholePicture_data();
+    void captionChangeLeavesAWholePicture();
 };
 
 void TestWakuLabel::defaults()
@@ -338,6 +341,74 @@ void TestWakuLabel::repaintRequests()
     label.SetOutline(true);
     label.SetOutline(true);
     QCOMPARE(label.invalidations, 4);
+}
+
+void TestWakuLabel::captionChangeLeavesAWholePicture_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<QSize>("size");
+
+    const QStringList roll = {QStringLiteral("88"), QStringLiteral("1"), QStringLiteral("47"), QStringLiteral("！"),
+                              QString(), QStringLiteral("99")};
+    QTest::newRow("display, centred") << roll << 171 << int(taCenter) << int(tlCenter) << false << false << QSize(400, 300);
+    QTest::newRow("display, huge font clipped")
+        << roll << 400 << int(taCenter) << int(tlCenter) << false << false << QSize(300, 200);
+    QTest::newRow("left, top") << roll << 60 << int(taLeftJustify) << int(tlTop) << false << false << QSize(200, 120);
+    QTest::newRow("right, bottom") << roll << 60 << int(taRightJustify) << int(tlBottom) << false << false
+                                   << QSize(200, 120);
+    QTest::newRow("wrapped lines, tabs, prefixes")
+        << QStringList{QStringLiteral("one two three four"), QStringLiteral("&a\tb &&c"), QStringLiteral("x\r\ny\nz"),
+                       QStringLiteral("W")}
+        << 30 << int(taCenter) << int(tlCenter) << true << false << QSize(150, 160);
+    QTest::newRow("transparent over a backdrop") << roll << 90 << int(taCenter) << int(tlCenter) << false << true
+                                                 << QSize(200, 150);
+}
+
+// A caption change repaints only part of the label; what is on the screen afterwards is what a
+// whole paint draws.
+void TestWakuLabel::captionChangeLeavesAWholePicture()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(int, pixels);
+    QFETCH(int, alignment);
+    QFETCH(int, layout);
+    QFETCH(bool, wordWrap);
+    QFETCH(bool, transparent);
+    QFETCH(QSize, size);
+
+    QWidget host;
+    paintBackdrop(host, clYellow);
+    host.resize(size + QSize(20, 20));
+    TWakuLabel label(&host);
+    label.SetAutoSize(false);
+    QFont font = labelFont();
+    font.setPixelSize(pixels);
+    label.setFont(font);
+    label.SetAlignment(TAlignment(alignment));
+    label.SetLayout(TTextLayout(layout));
+    label.SetWordWrap(wordWrap);
+    label.SetTransparent(transparent);
+    label.SetColor(clWhite);
+    label.SetOutline(true);
+    label.SetOutlineColor(clBlue);
+    label.SetBounds(10, 10, size.width(), size.height());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    for (const QString& caption : captions) {
+        label.SetCaption(caption);
+        QCoreApplication::sendPostedEvents(&host, QEvent::UpdateRequest);
+        const auto* screen = dynamic_cast<const QImage*>(host.backingStore()->paintDevice());
+        QVERIFY(screen);
+        const QImage shown = screen->copy(label.geometry()).convertToFormat(QImage::Format_RGB32);
+        const QImage whole = host.grab(label.geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(shown == whole, qPrintable(QStringLiteral("after \"%1\"").arg(caption)));
+    }
 }
 
 BINGO_TEST_MAIN(TestWakuLabel)

@@ -1,0 +1,62 @@
+#include "BenchMain.h"
+
+#include "app/Startup.h"
+#include "platform/Application.h"
+#include "support/TestEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <cstdlib>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+std::vector<std::function<void()>>& finishers()
+{
+    static std::vector<std::function<void()>> f;
+    return f;
+}
+
+} // namespace
+
+void OnFinish(std::function<void()> f)
+{
+    finishers().push_back(std::move(f));
+}
+
+QString OffscreenPlatform(int width, int height)
+{
+    const QString path = bingotest::TestHome() + QStringLiteral("/screen-%1x%2.json").arg(width).arg(height);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    return QStringLiteral("offscreen:configfile=") + path;
+}
+
+} // namespace bench
+
+int main(int argc, char** argv)
+{
+    bingotest::PrepareEnvironment();
+    // Room for the largest window measured in-process.
+    qputenv("QT_QPA_PLATFORM", bench::OffscreenPlatform(3840, 2160).toUtf8());
+    platform::TApplication application(argc, argv);
+    app::PrepareApplication();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    for (auto& f : bench::finishers())
+        f();
+    benchmark::Shutdown();
+    return 0;
+}
