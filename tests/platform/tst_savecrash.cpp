@@ -1,0 +1,101 @@
+// The save under a crash: a child process saves two large rosters in turn, as fast as it can,
+// and is killed with SIGKILL at a random moment, 200 times. Afterwards the file always holds
+// the whole of one of the two, and nothing else is left in the folder.
+
+#include "platform/TextFile.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstring>
+#include <random>
+
+using platform::TEncoding;
+
+namespace {
+
+const char* const kChildFlag = "--save-loop";
+
+// A roster of two megabytes or so; `variant` makes the two rosters differ all through.
+QString roster(int variant)
+{
+    QString text;
+    for (int i = 0; i < 150000; ++i)
+        text += QStringLiteral("会員%1-%2\r\n").arg(i).arg(variant);
+    return text;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The child: saves the two rosters in turn until it is killed, saying when the first is done.
+int saveLoop(const QString& path)
+{
+    const QString texts[2] = {roster(0), roster(1)};
+    for (unsigned i = 1;; ++i) {
+        platform::SaveTextFile(path, texts[i % 2], TEncoding::SystemCodePage);
+        if (i == 1) {
+            std::fputs("saving\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+class TestSaveCrash : public QObject {
+    Q_OBJECT
+private slots:
+    void killedSavesLeaveAWholeFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("BINGO.txt"));
+        const QByteArray whole[2] = {platform::EncodeText(roster(0), TEncoding::SystemCodePage),
+                                     platform::EncodeText(roster(1), TEncoding::SystemCodePage)};
+        platform::SaveTextFile(path, roster(0), TEncoding::SystemCodePage);
+
+        std::mt19937 rng(2024);
+        int seen[2] = {0, 0};
+        for (int round = 0; round < 200; ++round) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path});
+            QVERIFY(child.waitForStarted());
+            QVERIFY2(child.waitForReadyRead(60000), "the child never saved");
+            QTest::qSleep(std::uniform_int_distribution<int>(0, 25)(rng));
+            QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+            QVERIFY(child.waitForFinished());
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+            const QByteArray now = bytesOf(path);
+            const int which = now == whole[0] ? 0 : now == whole[1] ? 1 : -1;
+            QVERIFY2(which >= 0, qPrintable(QStringLiteral("round %1: %2 bytes, neither roster").arg(round).arg(now.size())));
+            ++seen[which];
+            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                     QStringList{QStringLiteral("BINGO.txt")});
+        }
+        // The kills fell at different points of the loop.
+        QVERIFY(seen[0] > 0 && seen[1] > 0);
+        qInfo("200 kills: the old roster %d times, the new one %d times", seen[0], seen[1]);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0)
+        return saveLoop(QString::fromLocal8Bit(argv[2]));
+    bingotest::PrepareEnvironment();
+    platform::TApplication app(argc, argv);
+    TestSaveCrash tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_savecrash.moc"
