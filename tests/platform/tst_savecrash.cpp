@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,7 +61,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("BINGO.txt"));
         const QByteArray whole[2] = {platform::EncodeText(roster(0), TEncoding::SystemCodePage),
                                      platform::EncodeText(roster(1), TEncoding::SystemCodePage)};
-        platform::SaveTextFile(path, roster(0), TEncoding::SystemCodePage);
+        // The kills fall anywhere in the next three saves or so, whatever this build's pace.
+        const QString first = roster(0);
+        QElapsedTimer clock;
+        clock.start();
+        platform::SaveTextFile(path, first, TEncoding::SystemCodePage);
+        const int span = int(qMax<qint64>(3 * clock.elapsed(), 10));
 
         std::mt19937 rng(2024);
         int seen[2] = {0, 0};
@@ -69,7 +75,7 @@ private slots:
             child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path});
             QVERIFY(child.waitForStarted());
             QVERIFY2(child.waitForReadyRead(60000), "the child never saved");
-            QTest::qSleep(std::uniform_int_distribution<int>(0, 25)(rng));
+            QTest::qSleep(std::uniform_int_distribution<int>(0, span)(rng));
             QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
             QVERIFY(child.waitForFinished());
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -83,7 +89,7 @@ private slots:
         }
         // The kills fell at different points of the loop.
         QVERIFY(seen[0] > 0 && seen[1] > 0);
-        qInfo("200 kills: the old roster %d times, the new one %d times", seen[0], seen[1]);
+        qInfo("200 kills within %d ms of a save: one roster %d times, the other %d times", span, seen[0], seen[1]);
     }
 };
 
