@@ -1,6 +1,6 @@
 // The save under a crash: a child process saves two large rosters in turn, as fast as it can,
 // and is killed with SIGKILL at a random moment, 200 times. Afterwards the file always holds
-// the whole of one of the two, and nothing else is left in the folder.
+// the whole of one of the two; at most a temporary file of Qt's is left beside it.
 
 #include "platform/TextFile.h"
 #include "support/TestEnvironment.h"
@@ -70,6 +70,7 @@ private slots:
 
         std::mt19937 rng(2024);
         int seen[2] = {0, 0};
+        int leftovers = 0;
         for (int round = 0; round < 200; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path});
@@ -84,12 +85,20 @@ private slots:
             const int which = now == whole[0] ? 0 : now == whole[1] ? 1 : -1;
             QVERIFY2(which >= 0, qPrintable(QStringLiteral("round %1: %2 bytes, neither roster").arg(round).arg(now.size())));
             ++seen[which];
-            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-                     QStringList{QStringLiteral("BINGO.txt")});
+            // A kill between linking the finished temporary file under a name of its own and
+            // renaming it over the roster leaves that file behind: litter, never the roster.
+            for (const QString& name : QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)) {
+                if (name == u"BINGO.txt")
+                    continue;
+                QVERIFY2(name.startsWith(u"BINGO.txt."), qPrintable(name));
+                ++leftovers;
+                QVERIFY(QFile::remove(dir.filePath(name)));
+            }
         }
         // The kills fell at different points of the loop.
         QVERIFY(seen[0] > 0 && seen[1] > 0);
-        qInfo("200 kills within %d ms of a save: one roster %d times, the other %d times", span, seen[0], seen[1]);
+        qInfo("200 kills within %d ms of a save: one roster %d times, the other %d times, %d temporary files left",
+              span, seen[0], seen[1], leftovers);
     }
 };
 
