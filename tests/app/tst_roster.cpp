@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTest>
 
+#include <sys/mount.h>
+
 using platform::TEncoding;
 
 Q_DECLARE_METATYPE(platform::TEncoding)
@@ -40,6 +42,39 @@ QByteArray rosterBytes()
         return "<unreadable>";
     return f.readAll();
 }
+
+// A roster of `count` members, one line each, in the system code page.
+QByteArray bigRoster(int count)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(count) * 12);
+    for (int i = 0; i < count; ++i)
+        bytes += "\x89\xef\x88\xf5" + QByteArray::number(i) + "\r\n";   // 会員<i>
+    return bytes;
+}
+
+// The roster file's folder made read-only by a bind mount onto itself (permission bits do not
+// stop root); undone when it goes out of scope.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path))
+    {
+        mounted_ = mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted_)
+            readOnly_ = mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            umount(path_.constData());
+    }
+    bool ok() const { return readOnly_; }
+
+private:
+    QByteArray path_;
+    bool mounted_ = false;
+    bool readOnly_ = false;
+};
 
 } // namespace
 
@@ -193,6 +228,82 @@ private slots:
         QCOMPARE(found, TEncoding::SystemCodePage);
         app::EditorSave(QStringLiteral("新人\r\n"), found);
         QCOMPARE(rosterBytes(), QByteArray::fromHex("9056906c0d0a"));
+    }
+
+    // Hostile files that read: the roster is what they hold, and neither the start nor a reload
+    // writes to them.
+    void hostileFilesLoadAsTheyAre_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("NUL bytes") << QByteArray("A\0B\r\n\0\r\n", 7) << 2 << QStringLiteral("\0");
+        QTest::newRow("CR-only breaks") << QByteArray("A\rB\rC\r") << 3 << QStringLiteral("C");
+        QTest::newRow("one line of 1 MB") << QByteArray(1 << 20, 'x') << 1 << QString(1 << 20, u'x');
+        QTest::newRow("20 MB") << bigRoster(1600000) << 1600000 << QStringLiteral("会員1599999");
+    }
+    void hostileFilesLoadAsTheyAre()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, entries);
+        QFETCH(QString, last);
+        writeRoster(bytes);
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        QCOMPARE(Fsl.size(), entries);
+        QCOMPARE(Fsl.last(), last);
+        app::RosterReload(Fsl);
+        QCOMPARE(Fsl.size(), entries);
+        QVERIFY(rosterBytes() == bytes);
+    }
+
+    // Links in place of the roster file: a dangling link is followed and its target created
+    // with the default roster (the link stays); a link to itself holds nothing to lose and is
+    // replaced by the default roster.
+    void linksInPlaceOfTheRoster()
+    {
+        QDir().mkpath(dataFolder());
+        const QString target = dataFolder() + QStringLiteral("/elsewhere.txt");
+        QVERIFY(QFile::link(target, bingotest::RosterPath()));
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
+        QVERIFY(QFileInfo(bingotest::RosterPath()).isSymLink());
+        QFile created(target);
+        QVERIFY(created.open(QIODevice::ReadOnly));
+        QCOMPARE(created.readAll(), hex("8ab28e960d0a"));
+
+        QVERIFY(QFile::remove(bingotest::RosterPath()));
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(bingotest::RosterPath(), bingotest::RosterPath()));
+        app::RosterStartup(Fsl);
+        QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
+        QVERIFY(!QFileInfo(bingotest::RosterPath()).isSymLink());
+        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+    }
+
+    // A folder that cannot be written: the roster still loads, the editor's save and a first
+    // start fail with the create error, and nothing in the folder changes.
+    void aReadOnlyFolderLosesNothing()
+    {
+        writeRoster("A\r\nB\r\n");
+        {
+            ReadOnlyFolder readOnly(dataFolder());
+            if (!readOnly.ok())
+                QSKIP("no bind mount here (needs root)");
+            QStringList Fsl;
+            app::RosterStartup(Fsl);
+            QCOMPARE(Fsl, (QStringList{"A", "B"}));
+            QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, app::EditorSave(QStringLiteral("C\r\n"), TEncoding::UTF8));
+            QCOMPARE(rosterBytes(), QByteArray("A\r\nB\r\n"));
+            QCOMPARE(QDir(dataFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                     QStringList{QStringLiteral("BINGO.txt")});
+        }
+        QVERIFY(QFile::remove(bingotest::RosterPath()));
+        ReadOnlyFolder readOnly(dataFolder());
+        QStringList Fsl;
+        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, app::RosterStartup(Fsl));
+        QVERIFY(QDir(dataFolder()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
     }
 };
 

@@ -38,6 +38,11 @@ MainWindowDriver::MainWindowDriver() : w_(std::make_unique<app::TFrmMain>())
 
 MainWindowDriver::~MainWindowDriver() = default;
 
+void MainWindowDriver::answerChancesAtOnce()
+{
+    chanceWatch_->setInterval(0);
+}
+
 void MainWindowDriver::answerChance()
 {
     auto* dialog = qobject_cast<app::TFrmSp*>(QApplication::activeModalWidget());

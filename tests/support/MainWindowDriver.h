@@ -51,6 +51,9 @@ public:
     // number of the list on the keypad and "決定".
     std::function<void(app::TFrmSp*)> chanceAnswer;
     int chanceDialogs = 0;
+    // Answers a chance dialog as soon as its event loop runs rather than at the next poll, for
+    // long runs of games.
+    void answerChancesAtOnce();
     static void choose(app::TFrmSp* dialog, int number);
 
 private:
