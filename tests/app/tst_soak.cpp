@@ -60,6 +60,7 @@ class TestSoak : public QObject {
     Q_OBJECT
 
     std::mt19937_64 rng;
+    QElapsedTimer clock;
     QTemporaryDir soundFolder;
     std::unique_ptr<MessageScript> msgs;
     std::unique_ptr<MainWindowDriver> d;
@@ -267,13 +268,23 @@ private slots:
         w = d->window();
         board = w->findChild<QWidget*>(QStringLiteral("pnlAllNo"));
         QVERIFY(board);
+        clock.start();
     }
 
+    // Four parts on the same window, so that no test function runs into Qt Test's watchdog.
+    void wholeGames_data()
+    {
+        const int total = fromEnvironment("BINGO_SOAK_GAMES", 2000);
+        QTest::addColumn<int>("part");
+        for (int part = 1; part <= 4; ++part)
+            QTest::addRow("games %d to %d", (part - 1) * total / 4 + 1, part * total / 4) << part * total / 4 - (part - 1) * total / 4;
+    }
     void wholeGames()
     {
-        games = fromEnvironment("BINGO_SOAK_GAMES", 2000);
-        QElapsedTimer clock;
-        clock.start();
+        QFETCH(int, part);
+        if (part == 0)
+            return;
+        games += part;
         newGame();
         while (failure.isEmpty() && gamesStarted <= games) {
             if (chance(0.005)) {
@@ -296,15 +307,15 @@ private slots:
         }
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(gamesStarted, games);
+    }
+
+    void cleanupTestCase()
+    {
         qInfo("soak: %d games started, %d played to the end, %d steps checked, %d numbers chosen in chance "
               "dialogs, %d refused, %d closed without a choice, %d new games in the middle of a roll, "
               "%d new games refused, %d roster saves, %d roster edits dropped, %lld ms",
               gamesStarted, gamesFinished, steps, chosen, refused, closedWithoutChoice, midRollNewGames,
               refusedNewGames, rosterSaves, rosterEditsDropped, qint64(clock.elapsed()));
-    }
-
-    void cleanupTestCase()
-    {
         msgs->AnswerNext(platform::mrYes);
         w->close();
         d.reset();
