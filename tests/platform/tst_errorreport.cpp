@@ -14,10 +14,11 @@
 
 namespace {
 
-// A widget whose mouse press throws, the way a failing handler would.
-class ThrowingWidget : public QWidget {
-protected:
-    void mousePressEvent(QMouseEvent*) override { throw platform::FileOpenError(QStringLiteral("押すと失敗")); }
+// An object whose event handling throws, the way a failing handler would. A plain event keeps
+// the unwinding to the application object's own frames.
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent*) override { throw platform::FileOpenError(QStringLiteral("押すと失敗")); }
 };
 
 // Finds the open message box from inside its event loop and hands it to `act`.
@@ -145,14 +146,12 @@ private slots:
     void eventHandlerErrorsReachTheReport()
     {
         bingotest::MessageScript msgs;
-        ThrowingWidget w;
-        w.resize(50, 50);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(&w, Qt::LeftButton);
+        ThrowingObject target;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&target, &event);
         QCOMPARE(msgs.Errors(), QStringList{QStringLiteral("押すと失敗.")});
         // The program goes on: the next event is handled again.
-        QTest::mouseClick(&w, Qt::LeftButton);
+        QCoreApplication::sendEvent(&target, &event);
         QCOMPARE(msgs.Errors().size(), 2);
     }
 

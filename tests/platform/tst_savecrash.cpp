@@ -71,7 +71,11 @@ private slots:
         std::mt19937 rng(2024);
         int seen[2] = {0, 0};
         int leftovers = 0;
-        for (int round = 0; round < 200; ++round) {
+        // The sanitizer run takes fewer rounds (BINGO_SAVECRASH_KILLS): each child is slow there.
+        bool ok = false;
+        const int kills = qEnvironmentVariableIntValue("BINGO_SAVECRASH_KILLS", &ok);
+        const int rounds = ok && kills > 0 ? kills : 200;
+        for (int round = 0; round < rounds; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path});
             QVERIFY(child.waitForStarted());
@@ -97,8 +101,8 @@ private slots:
         }
         // The kills fell at different points of the loop.
         QVERIFY(seen[0] > 0 && seen[1] > 0);
-        qInfo("200 kills within %d ms of a save: one roster %d times, the other %d times, %d temporary files left",
-              span, seen[0], seen[1], leftovers);
+        qInfo("%d kills within %d ms of a save: one roster %d times, the other %d times, %d temporary files left",
+              rounds, span, seen[0], seen[1], leftovers);
     }
 };
 
