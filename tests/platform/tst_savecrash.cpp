@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/prctl.h>
+
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -108,8 +110,11 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0)
+    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) {
+        // A child whose test died (a watchdog abort) must not go on saving for ever.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         return saveLoop(QString::fromLocal8Bit(argv[2]));
+    }
     bingotest::PrepareEnvironment();
     platform::TApplication app(argc, argv);
     TestSaveCrash tc;
