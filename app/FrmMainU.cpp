@@ -1,5 +1,6 @@
 #include "app/FrmMainU.h"
 
+#include "app/Background.h"
 #include "app/CommonU.h"
 #include "app/Fonts.h"
 #include "app/FrmSettingU.h"
@@ -46,14 +47,6 @@ constexpr int kRollButtonBottom = 8;
 constexpr int kRollButtonRight = 18;
 constexpr int kRollButtonWidth = 198;
 constexpr int kRollButtonHeight = 67;
-
-void setBackground(QWidget* w, platform::TColor color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, platform::ToQColor(color));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect bounds)
 {

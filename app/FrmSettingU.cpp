@@ -1,5 +1,6 @@
 #include "app/FrmSettingU.h"
 
+#include "app/Background.h"
 #include "app/CommonU.h"
 #include "app/Fonts.h"
 #include "app/TitleBar.h"
@@ -35,10 +36,7 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("FrmSetting"));
     setWindowTitle(QStringLiteral("イベント設定"));
     setFont(PixelFont(kFontTahoma, 11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::ToQColor(platform::clBtnFace));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackground(this, platform::clBtnFace);
     resize(471, 381);
 
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "app/FrmSpU.h"
 
+#include "app/Background.h"
 #include "app/Fonts.h"
 #include "app/NumberValue.h"
 #include "app/ProgramFolder.h"
@@ -71,10 +72,7 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("チャンスイベント"));
     setFont(PixelFont(kFontTahoma, 11));
     setFixedSize(533, 459);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::ToQColor(platform::clCream));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackground(this, platform::clCream);
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
