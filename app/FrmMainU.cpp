@@ -1,6 +1,7 @@
 #include "app/FrmMainU.h"
 
 #include "app/Background.h"
+#include "app/Buttons.h"
 #include "app/CommonU.h"
 #include "app/Fonts.h"
 #include "app/FrmSettingU.h"
@@ -58,14 +59,6 @@ controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QStri
     // Sized to its caption, as a label is by default, so the installed face never clips it.
     label->SetCaption(caption);
     return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int pixels)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(PixelFont(kFontTahoma, pixels));
-    return button;
 }
 
 controls::TNumberEdit* makeNumberEdit(QWidget* parent, const char* name, long double value, QRect bounds)
@@ -208,8 +201,7 @@ void TFrmMain::buildSettingsBar(QWidget* panel)
     Label1 = makeLabel(panel, "Label1", QStringLiteral("最大値"), QRect(12, 26, 57, 23));
     nedtMax = makeNumberEdit(panel, "nedtMax", 72, QRect(80, 20, 51, 37));
 
-    BitBtn3 = makeButton(panel, "BitBtn3", QStringLiteral("開　始"), 19);
-    BitBtn3->setGeometry(134, 20, 105, 37);
+    BitBtn3 = makeButton(panel, "BitBtn3", QStringLiteral("開　始"), 19, QRect(134, 20, 105, 37));
     connect(BitBtn3, &QPushButton::clicked, this, platform::Handler(this, &TFrmMain::BitBtn3Click));
 
     Label2 = makeLabel(panel, "Label2", QStringLiteral("さじ加減"), QRect(250, 26, 65, 23));
@@ -219,8 +211,7 @@ void TFrmMain::buildSettingsBar(QWidget* panel)
     Label1->setBuddy(nedtMax);
     Label2->setBuddy(nedtPar);
 
-    BitBtn4 = makeButton(panel, "BitBtn4", QStringLiteral("終　了"), 19);
-    BitBtn4->setGeometry(421, 20, 105, 37);
+    BitBtn4 = makeButton(panel, "BitBtn4", QStringLiteral("終　了"), 19, QRect(421, 20, 105, 37));
     connect(BitBtn4, &QPushButton::clicked, this, platform::Handler(this, &TFrmMain::BitBtn4Click));
 }
 

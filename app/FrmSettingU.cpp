@@ -1,6 +1,7 @@
 #include "app/FrmSettingU.h"
 
 #include "app/Background.h"
+#include "app/Buttons.h"
 #include "app/CommonU.h"
 #include "app/Fonts.h"
 #include "app/TitleBar.h"
@@ -75,10 +76,7 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
     Label2->setText(QStringLiteral("ここで登録した人がさじ加減の確率で好きな数を指定できます"));
     Label2->move(9, 16);
     Label2->adjustSize();
-    Button1 = new QPushButton(QStringLiteral("登　録"), Panel3);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFont(PixelFont(kFontTahoma, 15));
-    Button1->setGeometry(364, 12, 91, 27);
+    Button1 = makeButton(Panel3, "Button1", QStringLiteral("登　録"), 15, QRect(364, 12, 91, 27));
     // The text box has no caption of its own; screen readers get a name and the hint below it.
     memBINGO->setAccessibleName(QStringLiteral("メンバー一覧"));
     memBINGO->setAccessibleDescription(Label2->text());

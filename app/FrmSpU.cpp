@@ -1,6 +1,7 @@
 #include "app/FrmSpU.h"
 
 #include "app/Background.h"
+#include "app/Buttons.h"
 #include "app/Fonts.h"
 #include "app/NumberValue.h"
 #include "app/ProgramFolder.h"
@@ -39,15 +40,6 @@ constexpr DigitKey kDigitKeys[] = {
     {"btn7", "7", 124, 356, 7},  {"btn8", "8", 224, 356, 8}, {"btn0", "0", 424, 356, 0},
     {"btn9", "9", 324, 356, 9},
 };
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int pixels, QRect bounds)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(PixelFont(kFontTahoma, pixels));
-    button->setGeometry(bounds);
-    return button;
-}
 
 // The installed Japanese face sets kana wider than the design's face did, so the prompt would
 // run under the number field beside it; it is narrowed (same height) to end before the field.
