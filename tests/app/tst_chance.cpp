@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
+#include "support/MessageTexts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -15,12 +16,13 @@
 #include <QPushButton>
 
 using bingotest::child;
+using bingotest::kAllCalled;
+using bingotest::kCannot;
+using bingotest::kNoChoice;
 using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
 
 namespace {
-
-const QString kNoChoice = QStringLiteral("指定しないなんてもったいない！");
 
 void writeRoster(const QByteArray& bytes)
 {
@@ -76,7 +78,7 @@ private slots:
         QVERIFY(d->chanceDialogs >= 8);
         QCOMPARE(shownDuringDialog, QStringLiteral("！"));
         QCOMPARE(listSeen.split(u',').size(), 1);
-        QCOMPARE(msgs->Texts().last(), QStringLiteral("数字は全て選択されました。"));
+        QCOMPARE(msgs->Texts().last(), kAllCalled);
         QVERIFY(!d->button("bbtnStart")->isEnabled());
         QVERIFY(!d->button("bbtnEnd")->isEnabled());
     }
@@ -123,7 +125,7 @@ private slots:
             MainWindowDriver::choose(dialog, 2);
         };
         d->draw();
-        QVERIFY(msgs->Texts().contains(QStringLiteral("その数は指定できません。")));
+        QVERIFY(msgs->Texts().contains(kCannot));
         QCOMPARE(d->called(), std::vector<int>{2});
         QCOMPARE(d->highlighted(), std::vector<int>{2});
     }

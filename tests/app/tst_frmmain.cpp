@@ -9,6 +9,7 @@
 #include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
+#include "support/MessageTexts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -20,14 +21,13 @@
 #include <memory>
 
 using bingotest::child;
+using bingotest::kAllCalled;
+using bingotest::kNewGame;
+using bingotest::kQuit;
 using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
 
 namespace {
-
-const QString kNewGame = QStringLiteral("BINGOを開始しますか？（ゲーム中の場合は初期化されます）");
-const QString kQuit = QStringLiteral("BINGOを終了しますか？");
-const QString kAllCalled = QStringLiteral("数字は全て選択されました。");
 
 QByteArray rosterBytes()
 {

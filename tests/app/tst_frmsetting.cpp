@@ -7,6 +7,7 @@
 #include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
+#include "support/MessageTexts.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
 #include "app/CommonU.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 
 using bingotest::child;
+using bingotest::kNeedOneLine;
 using bingotest::MessageScript;
 
 namespace {
@@ -110,7 +112,7 @@ private slots:
         open();
         memo()->setPlainText(text);
         registerRoster();
-        QCOMPARE(msgs->Texts(), QStringList{QStringLiteral("最低一行は入力が必要です。")});
+        QCOMPARE(msgs->Texts(), QStringList{kNeedOneLine});
         QCOMPARE(msgs->Shown().first().kind, platform::TMsgDlgType::mtWarning);
         QVERIFY(dlg->isVisible());
         QCOMPARE(memo()->toPlainText(), text);

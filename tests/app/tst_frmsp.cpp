@@ -10,6 +10,7 @@
 #include "support/Controls.h"
 #include "support/FocusOrder.h"
 #include "support/MessageScript.h"
+#include "support/MessageTexts.h"
 #include "support/TestEnvironment.h"
 
 #include <QFontMetrics>
@@ -19,6 +20,8 @@
 #include <memory>
 
 using bingotest::child;
+using bingotest::kCannot;
+using bingotest::kNothing;
 using bingotest::MessageScript;
 
 class TestFrmSp : public QObject {
@@ -90,10 +93,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("12 chosen") << "12" << "12" << int(platform::mrOk) << QString();
         QTest::newRow("0 then 7") << "07" << "7" << int(platform::mrOk) << QString();
-        QTest::newRow("7 then 0 is 70, not in the list") << "70" << "70" << 0 << QStringLiteral("その数は指定できません。");
-        QTest::newRow("5 not in the list") << "5" << "5" << 0 << QStringLiteral("その数は指定できません。");
-        QTest::newRow("0 alone stays empty") << "0" << "" << 0 << QStringLiteral("数値が指定されていませんよ。");
-        QTest::newRow("nothing") << "" << "" << 0 << QStringLiteral("数値が指定されていませんよ。");
+        QTest::newRow("7 then 0 is 70, not in the list") << "70" << "70" << 0 << kCannot;
+        QTest::newRow("5 not in the list") << "5" << "5" << 0 << kCannot;
+        QTest::newRow("0 alone stays empty") << "0" << "" << 0 << kNothing;
+        QTest::newRow("nothing") << "" << "" << 0 << kNothing;
     }
     void keypadAndDecide()
     {
@@ -153,7 +156,7 @@ private slots:
         box()->setFocus();
         QTest::keyClicks(box(), QStringLiteral("99999999999999999999.5"));
         QTest::keyClick(box(), Qt::Key_Return);
-        QCOMPARE(msgs->Texts().last(), QStringLiteral("その数は指定できません。"));
+        QCOMPARE(msgs->Texts().last(), kCannot);
         QVERIFY(dlg->isVisible());
         QVERIFY(box()->text().isEmpty());
     }

@@ -17,6 +17,7 @@
 #include "platform/Color.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
+#include "support/MessageTexts.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
 
@@ -34,15 +35,12 @@
 #include <set>
 
 using bingotest::child;
+using bingotest::kAllCalled;
+using bingotest::kNoChoice;
 using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
 
 namespace {
-
-const QString kAllCalled = QStringLiteral("数字は全て選択されました。");
-const QString kNoChoice = QStringLiteral("指定しないなんてもったいない！");
-const QString kCannot = QStringLiteral("その数は指定できません。");
-const QString kNothing = QStringLiteral("数値が指定されていませんよ。");
 
 int fromEnvironment(const char* name, int fallback)
 {
