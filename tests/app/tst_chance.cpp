@@ -9,10 +9,9 @@
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
+#include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
 
 using bingotest::child;
@@ -21,17 +20,7 @@ using bingotest::kCannot;
 using bingotest::kNoChoice;
 using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
-
-namespace {
-
-void writeRoster(const QByteArray& bytes)
-{
-    QFile f(bingotest::RosterPath());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-} // namespace
+using bingotest::writeRoster;
 
 class TestChance : public QObject {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
+#include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -26,16 +27,7 @@ using bingotest::kNewGame;
 using bingotest::kQuit;
 using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
-
-namespace {
-
-QByteArray rosterBytes()
-{
-    QFile f(bingotest::RosterPath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
+using bingotest::rosterBytes;
 
 class TestFrmMain : public QObject {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/ModalAnswer.h"
+#include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 #include "app/CommonU.h"
 
@@ -22,23 +23,8 @@
 using bingotest::child;
 using bingotest::kNeedOneLine;
 using bingotest::MessageScript;
-
-namespace {
-
-void writeRoster(const QByteArray& bytes)
-{
-    QFile f(bingotest::RosterPath());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray rosterBytes()
-{
-    QFile f(bingotest::RosterPath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
+using bingotest::rosterBytes;
+using bingotest::writeRoster;
 
 class TestFrmSetting : public QObject {
     Q_OBJECT

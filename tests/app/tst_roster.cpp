@@ -2,6 +2,7 @@
 
 #include "app/CommonU.h"
 #include "platform/Exception.h"
+#include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 
 #include <sys/mount.h>
 
+using bingotest::rosterBytes;
+using bingotest::rosterFolder;
+using bingotest::writeRoster;
 using platform::TEncoding;
 
 Q_DECLARE_METATYPE(platform::TEncoding)
@@ -20,27 +24,6 @@ namespace {
 QByteArray hex(const char* h)
 {
     return QByteArray::fromHex(h);
-}
-
-QString dataFolder()
-{
-    return bingotest::TestHome() + QStringLiteral("/.local/share/BINGO");
-}
-
-void writeRoster(const QByteArray& bytes)
-{
-    QDir().mkpath(dataFolder());
-    QFile f(bingotest::RosterPath());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray rosterBytes()
-{
-    QFile f(bingotest::RosterPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
 }
 
 // A roster of `count` members, one line each, in the system code page.
@@ -83,15 +66,15 @@ class TestRoster : public QObject {
 private slots:
     void init()
     {
-        QDir(dataFolder()).removeRecursively();
-        QFile::remove(dataFolder());
+        QDir(rosterFolder()).removeRecursively();
+        QFile::remove(rosterFolder());
     }
 
     void firstStartCreatesTheDefaultRoster()
     {
         QStringList Fsl{QStringLiteral("stale")};
         app::RosterStartup(Fsl);
-        QCOMPARE(app::gDataFolder, dataFolder());
+        QCOMPARE(app::gDataFolder, rosterFolder());
         QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
         QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
 
@@ -170,14 +153,14 @@ private slots:
 
     void aFileInPlaceOfTheDataFolderIsReportedOnWrite()
     {
-        QDir().mkpath(QFileInfo(dataFolder()).path());
-        QFile f(dataFolder());
+        QDir().mkpath(QFileInfo(rosterFolder()).path());
+        QFile f(rosterFolder());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("keep me");
         f.close();
         QStringList Fsl;
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, app::RosterStartup(Fsl));
-        QFile kept(dataFolder());
+        QFile kept(rosterFolder());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
     }
@@ -262,8 +245,8 @@ private slots:
     // replaced by the default roster.
     void linksInPlaceOfTheRoster()
     {
-        QDir().mkpath(dataFolder());
-        const QString target = dataFolder() + QStringLiteral("/elsewhere.txt");
+        QDir().mkpath(rosterFolder());
+        const QString target = rosterFolder() + QStringLiteral("/elsewhere.txt");
         QVERIFY(QFile::link(target, bingotest::RosterPath()));
         QStringList Fsl;
         app::RosterStartup(Fsl);
@@ -288,7 +271,7 @@ private slots:
     {
         writeRoster("A\r\nB\r\n");
         {
-            ReadOnlyFolder readOnly(dataFolder());
+            ReadOnlyFolder readOnly(rosterFolder());
             if (!readOnly.ok())
                 QSKIP("no bind mount here (needs root)");
             QStringList Fsl;
@@ -296,14 +279,14 @@ private slots:
             QCOMPARE(Fsl, (QStringList{"A", "B"}));
             QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, app::EditorSave(QStringLiteral("C\r\n"), TEncoding::UTF8));
             QCOMPARE(rosterBytes(), QByteArray("A\r\nB\r\n"));
-            QCOMPARE(QDir(dataFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+            QCOMPARE(QDir(rosterFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                      QStringList{QStringLiteral("BINGO.txt")});
         }
         QVERIFY(QFile::remove(bingotest::RosterPath()));
-        ReadOnlyFolder readOnly(dataFolder());
+        ReadOnlyFolder readOnly(rosterFolder());
         QStringList Fsl;
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, app::RosterStartup(Fsl));
-        QVERIFY(QDir(dataFolder()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
+        QVERIFY(QDir(rosterFolder()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
     }
 };
 

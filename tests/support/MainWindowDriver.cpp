@@ -5,6 +5,7 @@
 #include "controls/WakuLabel.h"
 #include "platform/Color.h"
 #include "platform/Random.h"
+#include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ namespace bingotest {
 
 void FreshStart(std::uint64_t seed)
 {
-    QDir(QFileInfo(RosterPath()).path()).removeRecursively();
+    QDir(rosterFolder()).removeRecursively();
     platform::SetRandomizeDisabled(true);
     platform::SeedRandom(seed);
 }
