@@ -119,10 +119,7 @@ void TFrmMain::buildForm()
     Panel4 = new QWidget(client);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFixedHeight(43);
-    auto* titleLayout = new QVBoxLayout(Panel4);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
     ShadowLabel4 = MakeTitleBar(Panel4, QStringLiteral("ＴＯＲＡＭＵ"));
-    titleLayout->addWidget(ShadowLabel4);
 
     auto* middle = new QWidget(client);
     auto* row = new QHBoxLayout(middle);

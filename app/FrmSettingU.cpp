@@ -47,10 +47,7 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
-    auto* titleLayout = new QVBoxLayout(Panel1);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
     ShadowLabel4 = MakeTitleBar(Panel1, QStringLiteral("チャンスイベント設定"));
-    titleLayout->addWidget(ShadowLabel4);
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -11,7 +11,7 @@ class TShadowLabel;
 
 namespace app {
 
-// A shadow label named ShadowLabel4 with the title bar look and the caption.
-controls::TShadowLabel* MakeTitleBar(QWidget* parent, const QString& caption);
+// A shadow label named ShadowLabel4 with the title bar look and the caption, filling the panel.
+controls::TShadowLabel* MakeTitleBar(QWidget* panel, const QString& caption);
 
 } // namespace app
