@@ -4,6 +4,7 @@
 #include "app/Buttons.h"
 #include "app/CommonU.h"
 #include "app/Fonts.h"
+#include "app/OwnerCenter.h"
 #include "app/TitleBar.h"
 #include "controls/ShadoLbl.h"
 #include "platform/Application.h"
@@ -95,8 +96,7 @@ void TFrmSetting::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        if (parentWidget())
-            move(parentWidget()->geometry().center() - rect().center());
+        centerOnOwner(this);
         memBINGO->setFocus();
         platform::RunHandler([this] { FormShow(); });
     }

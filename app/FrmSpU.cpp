@@ -4,6 +4,7 @@
 #include "app/Buttons.h"
 #include "app/Fonts.h"
 #include "app/NumberValue.h"
+#include "app/OwnerCenter.h"
 #include "app/ProgramFolder.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
@@ -136,8 +137,7 @@ void TFrmSp::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        if (parentWidget())
-            move(parentWidget()->geometry().center() - rect().center());
+        centerOnOwner(this);
         btnOK->setFocus();
         FormShow();
     }
