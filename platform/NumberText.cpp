@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 
 #include <QLocale>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,8 @@
 namespace platform {
 
 namespace {
+
+__extension__ typedef unsigned __int128 UInt128;
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -27,6 +30,11 @@ int hexDigitValue(QChar c)
     return -1;
 }
 
+QChar firstOr(const QString& s, QChar fallback)
+{
+    return s.isEmpty() ? fallback : s.front();
+}
+
 // The C library's conversions follow the process locale; ours must not.
 locale_t cLocale()
 {
@@ -35,7 +43,7 @@ locale_t cLocale()
 }
 
 // Reads an integer of `bits` width (32 or 64); returns false when the text is not one.
-bool readInteger(const QString& text, int bits, qint64& result)
+bool readInteger(QStringView text, int bits, qint64& result)
 {
     if (text.startsWith(u'$')) {
         if (text.size() == 1)
@@ -71,137 +79,327 @@ bool readInteger(const QString& text, int bits, qint64& result)
     return true;
 }
 
+constexpr int kSignificant = 15;
+constexpr quint64 kLowest15 = 100000000000000ull;   // 10^14
+constexpr quint64 kBeyond15 = 10 * kLowest15;
+
+// The exact paths below need the x87 80-bit format; elsewhere the C library does all the work.
+constexpr bool kExtended = std::numeric_limits<long double>::digits == 64;
+// The largest exact powers: 5^27 and 10^27 still fit in the 64-bit significand.
+constexpr int kExactPowers = 28;
+constexpr auto kPowersOf5 = [] {
+    std::array<quint64, kExactPowers> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}();
+constexpr auto kPowersOf10 = [] {
+    std::array<long double, kExactPowers> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// A finite, non-zero number rounded to 15 significant digits, trailing zeros dropped.
+struct Digits {
+    bool negative = false;
+    int exponent = 0;   // power of ten of the first digit
+    int count = 0;
+    char digit[kSignificant] = {};
+};
+
+void dropTrailingZeros(Digits& d)
+{
+    while (d.count > 1 && d.digit[d.count - 1] == '0')
+        --d.count;
+}
+
+// |x| = m * 2^(b - 64) with m the 64-bit significand, so |x| * 10^s = m * 5^s * 2^(s + b - 64):
+// for s up to 27 a 128-bit product shifted right, whose shifted-out bits round it exactly, to
+// nearest with ties to even as the C library prints. Returns false outside those scales.
+bool scaledDigits(long double x, Digits& d)
+{
+    if (!kExtended)
+        return false;
+    int b = 0;
+    const quint64 m = quint64(std::ldexp(std::frexp(std::fabs(x), &b), 64));
+    int e10 = int(std::floor((b - 1) * 0.30102999566398120));   // may be one too low
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int s = kSignificant - 1 - e10;
+        const int shift = 64 - b - s;
+        if (s < 0 || s >= kExactPowers || shift <= 0 || shift >= 128)
+            return false;
+        const UInt128 product = UInt128(m) * kPowersOf5[std::size_t(s)];
+        const UInt128 whole = product >> shift;
+        if (whole >= kBeyond15) {
+            ++e10;
+            continue;
+        }
+        if (whole < kLowest15)
+            return false;
+        const UInt128 rest = product - (whole << shift);
+        const UInt128 half = UInt128(1) << (shift - 1);
+        quint64 n = quint64(whole);
+        if (rest > half || (rest == half && (n & 1)))
+            ++n;
+        if (n == kBeyond15) {
+            n = kLowest15;
+            ++e10;
+        }
+        d.negative = x < 0;
+        d.exponent = e10;
+        for (int i = kSignificant - 1; i >= 0; --i, n /= 10)
+            d.digit[i] = char('0' + n % 10);
+        d.count = kSignificant;
+        dropTrailingZeros(d);
+        return true;
+    }
+    return false;
+}
+
+void printedDigits(long double x, Digits& d)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14Le", x);
+    // buf is "[-]d.ddddddddddddddde[+-]nn"; the point may be the process locale's.
+    const char* p = buf;
+    d.negative = *p == '-';
+    if (d.negative)
+        ++p;
+    d.count = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && d.count < kSignificant)
+            d.digit[d.count++] = *p;
+    d.exponent = std::atoi(p + 1);
+    dropTrailingZeros(d);
+}
+
+void appendLatin1(NumberChars& out, const char* s)
+{
+    for (; *s; ++s)
+        out.append(QLatin1Char(*s));
+}
+
+void appendDigits(NumberChars& out, const Digits& d, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        out.append(QLatin1Char(d.digit[i]));
+}
+
+void appendZeros(NumberChars& out, qsizetype n)
+{
+    if (n > 0)
+        out.resize(out.size() + n, QChar(u'0'));
+}
+
+// The number a float text denotes, when at most 19 significant digits remain and the power of
+// ten is exact: both are then exact long doubles and one correctly rounded multiplication or
+// division gives just what strtold gives. Returns false for the library to do it.
+bool exactValue(bool negative, QStringView intDigits, QStringView fracDigits, QStringView exponent, long double& v)
+{
+    if (!kExtended || fracDigits.size() > kExactPowers || exponent.size() > 5)
+        return false;
+    int power = 0;
+    for (QChar c : exponent)
+        if (isAsciiDigit(c))
+            power = power * 10 + (c.unicode() - u'0');
+    if (exponent.startsWith(u'-'))
+        power = -power;
+    power -= int(fracDigits.size());
+    quint64 n = 0;
+    int kept = 0;
+    int zeros = 0;   // zeros after the last other digit, not yet in n
+    for (QStringView part : {intDigits, fracDigits}) {
+        for (QChar c : part) {
+            if (c == u'0') {
+                zeros += n != 0;
+                continue;
+            }
+            kept += zeros + 1;
+            if (kept > 19)
+                return false;
+            for (; zeros > 0; --zeros)
+                n *= 10;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+    }
+    power += zeros;
+    if (n == 0)
+        v = 0;
+    else if (power >= 0 && power < kExactPowers)
+        v = static_cast<long double>(n) * kPowersOf10[std::size_t(power)];
+    else if (power < 0 && -power < kExactPowers)
+        v = static_cast<long double>(n) / kPowersOf10[std::size_t(-power)];
+    else
+        return false;
+    if (negative)
+        v = -v;
+    return true;
+}
+
 } // namespace
 
 QChar DecimalSeparator()
 {
-    const QString s = QLocale().decimalPoint();
-    return s.isEmpty() ? QChar(u'.') : s.front();
+    return firstOr(QLocale().decimalPoint(), u'.');
 }
 
 QChar ThousandSeparator()
 {
-    const QString s = QLocale().groupSeparator();
-    return s.isEmpty() ? QChar(u',') : s.front();
+    return firstOr(QLocale().groupSeparator(), u',');
+}
+
+Separators CurrentSeparators()
+{
+    const QLocale locale;
+    return {firstOr(locale.decimalPoint(), u'.'), firstOr(locale.groupSeparator(), u',')};
+}
+
+void AppendFloat(NumberChars& out, long double x, QChar decimal, FloatNotation notation)
+{
+    if (std::isnan(x))
+        return appendLatin1(out, "NAN");
+    if (std::isinf(x))
+        return appendLatin1(out, x < 0 ? "-INF" : "INF");
+    if (x == 0)
+        return out.append(u'0');
+
+    Digits d;
+    if (!scaledDigits(x, d))
+        printedDigits(x, d);
+    if (d.negative)
+        out.append(u'-');
+    const int e = d.exponent;
+    if (notation == FloatNotation::Plain || (e >= -4 && e < 15)) {
+        if (e < 0) {
+            out.append(u'0');
+            out.append(decimal);
+            appendZeros(out, -e - 1);
+            appendDigits(out, d, 0, d.count);
+        } else if (d.count <= e + 1) {
+            appendDigits(out, d, 0, d.count);
+            appendZeros(out, e + 1 - d.count);
+        } else {
+            appendDigits(out, d, 0, e + 1);
+            out.append(decimal);
+            appendDigits(out, d, e + 1, d.count);
+        }
+    } else {
+        appendDigits(out, d, 0, 1);
+        if (d.count > 1) {
+            out.append(decimal);
+            appendDigits(out, d, 1, d.count);
+        }
+        out.append(u'E');
+        char exponent[16];
+        std::snprintf(exponent, sizeof exponent, "%d", e);
+        appendLatin1(out, exponent);
+    }
 }
 
 QString FloatToStr(long double x)
 {
-    if (std::isnan(x))
-        return QStringLiteral("NAN");
-    if (std::isinf(x))
-        return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (x == 0)
-        return QStringLiteral("0");
-
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", x);
-    // buf is "[-]d.ddddddddddddddde[+-]nn"; the point may be the process locale's.
-    QString digits;
-    const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits.append(QLatin1Char(*p));
-    const int exponent = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
-
-    const QChar sep = DecimalSeparator();
-    QString r = negative ? QStringLiteral("-") : QString();
-    if (exponent >= -4 && exponent < 15) {
-        if (exponent < 0) {
-            r += u'0';
-            r += sep;
-            r += QString(-exponent - 1, u'0');
-            r += digits;
-        } else if (digits.size() <= exponent + 1) {
-            r += digits + QString(exponent + 1 - digits.size(), u'0');
-        } else {
-            r += digits.left(exponent + 1) + sep + digits.mid(exponent + 1);
-        }
-    } else {
-        r += digits.front();
-        if (digits.size() > 1)
-            r += sep + digits.mid(1);
-        r += u'E';
-        r += QString::number(exponent);
-    }
-    return r;
+    NumberChars t;
+    AppendFloat(t, x, DecimalSeparator(), FloatNotation::General);
+    return ToString(t);
 }
 
-long double StrToFloat(const QString& text)
+long double StrToFloat(QStringView text)
 {
-    const QChar sep = DecimalSeparator();
+    return StrToFloat(text, DecimalSeparator());
+}
+
+long double StrToFloat(QStringView text, QChar decimal)
+{
+    const auto fail = [text] { ThrowNotFloat(text.toString()); };
+    const qsizetype size = text.size();
+    const auto digitsFrom = [&](qsizetype& i) {
+        const qsizetype start = i;
+        while (i < size && isAsciiDigit(text[i]))
+            ++i;
+        return text.mid(start, i - start);
+    };
     qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
+    while (i < size && text[i] == u' ')
         ++i;
-    QByteArray c;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        c.append(char(text[i++].unicode()));
-    QByteArray intDigits, fracDigits;
-    while (i < text.size() && isAsciiDigit(text[i]))
-        intDigits.append(char(text[i++].unicode()));
+    const QStringView sign = i < size && (text[i] == u'-' || text[i] == u'+') ? text.mid(i++, 1) : QStringView();
+    const QStringView intDigits = digitsFrom(i);
+    QStringView fracDigits;
     bool hasSep = false;
-    if (i < text.size() && text[i] == sep) {
+    if (i < size && text[i] == decimal) {
         hasSep = true;
         ++i;
-        while (i < text.size() && isAsciiDigit(text[i]))
-            fracDigits.append(char(text[i++].unicode()));
+        fracDigits = digitsFrom(i);
     }
     if (intDigits.isEmpty() && !hasSep)
-        ThrowNotFloat(text);
-    c += intDigits.isEmpty() ? QByteArray("0") : intDigits;
-    c += '.';
-    c += fracDigits.isEmpty() ? QByteArray("0") : fracDigits;
-    if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
-        ++i;
-        c += 'e';
-        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-            c.append(char(text[i++].unicode()));
-        const qsizetype start = i;
-        while (i < text.size() && isAsciiDigit(text[i]))
-            c.append(char(text[i++].unicode()));
-        if (i == start)
-            ThrowNotFloat(text);
+        fail();
+    QStringView exponent;   // its sign and digits
+    if (i < size && (text[i] == u'E' || text[i] == u'e')) {
+        const qsizetype start = ++i;
+        if (i < size && (text[i] == u'-' || text[i] == u'+'))
+            ++i;
+        if (digitsFrom(i).isEmpty())
+            fail();
+        exponent = text.mid(start, i - start);
     }
-    if (i != text.size())
-        ThrowNotFloat(text);
-    const long double v = strtold_l(c.constData(), nullptr, cLocale());
+    if (i != size)
+        fail();
+
+    long double v = 0;
+    if (!exactValue(sign == u"-", intDigits, fracDigits, exponent, v)) {
+        QVarLengthArray<char, 64> c;
+        const auto add = [&c](QStringView s) {
+            for (QChar ch : s)
+                c.append(char(ch.unicode()));
+        };
+        add(sign);
+        add(intDigits.isEmpty() ? QStringView(u"0") : intDigits);
+        c.append('.');
+        add(fracDigits.isEmpty() ? QStringView(u"0") : fracDigits);
+        if (!exponent.isEmpty()) {
+            c.append('e');
+            add(exponent);
+        }
+        c.append('\0');
+        v = strtold_l(c.data(), nullptr, cLocale());
+    }
     if (std::isinf(v))
-        ThrowNotFloat(text);
+        fail();
     return v;
 }
 
-qint64 StrToInt64(const QString& text)
+qint64 StrToInt64(QStringView text)
 {
     qint64 v = 0;
     if (!readInteger(text, 64, v))
-        ThrowNotInteger(text);
+        ThrowNotInteger(text.toString());
     return v;
 }
 
-qint32 StrToInt(const QString& text)
+qint32 StrToInt(QStringView text)
 {
     qint64 v = 0;
     if (!readInteger(text, 32, v))
-        ThrowNotInteger(text);
+        ThrowNotInteger(text.toString());
     return qint32(v);
+}
+
+void AppendGroupedDigits(NumberChars& out, QStringView digits, QChar thousand)
+{
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out.append(thousand);
+        out.append(digits[i]);
+    }
 }
 
 QString GroupDigits(QStringView digits)
 {
-    const QChar sep = ThousandSeparator();
-    QString r;
-    r.reserve(digits.size() + digits.size() / 3);
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            r += sep;
-        r += digits[i];
-    }
-    return r;
+    NumberChars t;
+    AppendGroupedDigits(t, digits, ThousandSeparator());
+    return ToString(t);
 }
 
 QString FormatThousands(qint64 value)

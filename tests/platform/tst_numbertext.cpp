@@ -37,6 +37,8 @@ private slots:
         AddLocaleRows("rounds up to 1E15", 999999999999999.9L, QStringLiteral("1E15"));
         AddLocaleRows("rounded fraction", 2.0L / 3.0L, QStringLiteral("0.666666666666667"));
         AddLocaleRows("rounded integer part", 123456789012345.6L, QStringLiteral("123456789012346"));
+        AddLocaleRows("half to even, down", 100000000000000.5L, QStringLiteral("100000000000000"));
+        AddLocaleRows("half to even, up", 100000000000001.5L, QStringLiteral("100000000000002"));
         AddLocaleRows("binary tenth", 0.1L, QStringLiteral("0.1"));
         AddLocaleRows("huge", 1.5E300L, QStringLiteral("1.5E300"));
         AddLocaleRows("nan", std::numeric_limits<long double>::quiet_NaN(), QStringLiteral("NAN"));
@@ -67,6 +69,7 @@ private slots:
         AddLocaleRows("negative exponent", QStringLiteral("1E-2"), true, 0.01L);
         AddLocaleRows("signed exponent", QStringLiteral("1.5E+2"), true, 150.0L);
         AddLocaleRows("extended precision", QStringLiteral("0.1"), true, 0.1L);
+        AddLocaleRows("19 digits", QStringLiteral("0.1234567890123456789"), true, 0.1234567890123456789L);
         AddLocaleRows("20 digits", QStringLiteral("12345678901234567890.5"), true, 12345678901234567890.5L);
         AddLocaleRows("empty", QString(), false, 0.0L);
         AddLocaleRows("sign alone", QStringLiteral("-"), false, 0.0L);
