@@ -8,114 +8,178 @@
 
 namespace controls {
 
-using platform::DecimalSeparator;
+using platform::Append;
+using platform::IndexOf;
+using platform::NumberChars;
+using platform::Separators;
+using platform::View;
 
 namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Adds one to the magnitude of a signed run of digits, without any width limit.
-QString incrementMagnitude(const QString& intPart)
+bool allDigits(QStringView s) { return std::all_of(s.cbegin(), s.cend(), isAsciiDigit); }
+
+bool startsWith(const NumberChars& t, QChar c) { return !t.isEmpty() && t.front() == c; }
+
+// Empty, or a sign alone: reads as 0 in either mode.
+bool readsAsZero(QStringView t) { return t.isEmpty() || t == u"-" || t == u"+"; }
+
+void appendCleaned(NumberChars& out, QStringView text, QChar thousand)
 {
+    for (QChar c : text)
+        if (c != thousand && c.unicode() >= 0x20)
+            out.append(c);
+}
+
+// Adds one to the magnitude of the signed run of digits before `end`, without any width limit.
+void incrementMagnitude(NumberChars& t, qsizetype end)
+{
+    const QStringView intPart = View(t).left(end);
     const bool negative = intPart.startsWith(u'-');
-    QString digits = (negative || intPart.startsWith(u'+')) ? intPart.mid(1) : intPart;
-    if (!std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit))
-        platform::ThrowNotInteger(intPart);
+    NumberChars digits;
+    Append(digits, (negative || intPart.startsWith(u'+')) ? intPart.mid(1) : intPart);
+    if (!allDigits(View(digits)))
+        platform::ThrowNotInteger(intPart.toString());
     qsizetype i = digits.size() - 1;
     for (; i >= 0 && digits[i] == u'9'; --i)
         digits[i] = u'0';
     if (i >= 0)
         digits[i] = QChar(digits[i].unicode() + 1);
     else
-        digits.prepend(u'1');
-    while (digits.size() > 1 && digits.front() == u'0')
-        digits.remove(0, 1);
-    return negative ? u'-' + digits : digits;
+        digits.insert(digits.cbegin(), QChar(u'1'));
+    qsizetype lead = 0;
+    while (lead < digits.size() - 1 && digits[lead] == u'0')
+        ++lead;
+    NumberChars r;
+    if (negative)
+        r.append(u'-');
+    Append(r, View(digits).mid(lead));
+    Append(r, View(t).mid(end));
+    t = r;
 }
 
-} // namespace
-
-QString FloatToPlainText(long double x)
+// RoundText into `out`, which starts empty.
+void writeRounded(NumberChars& out, QStringView text, int digits, TRoundMode mode, const Separators& seps)
 {
-    const QString g = platform::FloatToStr(x);
-    const qsizetype e = g.indexOf(u'E');
-    if (e < 0)
-        return g;
-    const QChar sep = DecimalSeparator();
-    QString m = g.left(e);
-    const int n = g.mid(e + 1).toInt();
-    const qsizetype point = m.indexOf(sep);
-    const qsizetype fraction = point < 0 ? 0 : m.size() - point - 1;
-    if (point >= 0)
-        m.remove(point, 1);
-    if (n < 0) {
-        const QString z = u'0' + QString(sep) + QString(-n - 1, u'0');
-        if (m.startsWith(u'-'))
-            return u'-' + z + m.mid(1);
-        return z + m;
-    }
-    return m + QString(qMax<qsizetype>(0, n - fraction), u'0');
-}
-
-QString CleanNumberText(const QString& text)
-{
-    const QChar group = platform::ThousandSeparator();
-    QString r;
-    r.reserve(text.size());
-    for (QChar c : text)
-        if (c != group && c.unicode() >= 0x20)
-            r += c;
-    return r;
-}
-
-QString RoundText(const QString& text, int digits, TRoundMode mode)
-{
-    const QString t = CleanNumberText(text);
-    const qsizetype p = t.indexOf(DecimalSeparator());
+    appendCleaned(out, text, seps.thousand);
+    const QStringView t = View(out);
+    const qsizetype p = IndexOf(t, seps.decimal);
     if (p < 0 || p == t.size() - 1 || digits < 0)
-        return t;
-    QString fraction = t.mid(p + 1);
+        return;
+    const QStringView fraction = t.mid(p + 1);
     // An exponent after the fraction ("1.5E20") is left as it is.
-    if (fraction.size() <= digits || !std::all_of(fraction.cbegin(), fraction.cend(), isAsciiDigit))
-        return t;
+    if (fraction.size() <= digits || !allDigits(fraction))
+        return;
 
     bool carry = false;
     if (mode == rmRound)
         carry = fraction[digits] >= u'5';
     else if (mode == rmUp)
         carry = std::any_of(fraction.cbegin() + digits, fraction.cend(), [](QChar c) { return c != u'0'; });
-    fraction.truncate(digits);
-    for (qsizetype i = digits - 1; carry && i >= 0; --i) {
-        if (fraction[i] == u'9') {
-            fraction[i] = u'0';
+    out.resize(p + 1 + digits);
+    for (qsizetype i = p + digits; carry && i > p; --i) {
+        if (out[i] == u'9') {
+            out[i] = u'0';
         } else {
-            fraction[i] = QChar(fraction[i].unicode() + 1);
+            out[i] = QChar(out[i].unicode() + 1);
             carry = false;
         }
     }
-    QString intPart = t.left(p);
     if (carry)
-        intPart = incrementMagnitude(intPart);
-    return intPart + DecimalSeparator() + fraction;
+        incrementMagnitude(out, p);
+}
+
+// RoundText(FloatToPlainText(x), digits) into `out`, which starts empty.
+void writeRoundedValue(NumberChars& out, long double x, int digits, TRoundMode mode, const Separators& seps)
+{
+    NumberChars plain;
+    platform::AppendFloat(plain, x, seps.decimal, platform::FloatNotation::Plain);
+    writeRounded(out, View(plain), digits, mode, seps);
+}
+
+void appendGroupedInteger(NumberChars& out, QStringView part, QChar thousand)
+{
+    const bool negative = part.startsWith(u'-');
+    QStringView digits = (negative || part.startsWith(u'+')) ? part.mid(1) : part;
+    if (digits.isEmpty() || !allDigits(digits))
+        return out.append(u'0');
+    qsizetype lead = 0;
+    while (lead < digits.size() - 1 && digits[lead] == u'0')
+        ++lead;
+    digits = digits.mid(lead);
+    if (negative && digits != u"0")
+        out.append(u'-');
+    platform::AppendGroupedDigits(out, digits, thousand);
+}
+
+// GroupNumberText into `out`.
+void appendGroupedNumber(NumberChars& out, QStringView text, const Separators& seps)
+{
+    const bool plusLead = text.startsWith(u'+');
+    const bool minusLead = text.startsWith(u'-');
+    if (plusLead)
+        out.append(u'+');
+    const qsizetype start = out.size();
+    const qsizetype p = IndexOf(text, seps.decimal);
+    appendGroupedInteger(out, p < 0 ? text : text.left(p), seps.thousand);
+    if (minusLead && out[start] != u'-')
+        out.insert(out.cbegin() + start, QChar(u'-'));   // keeps the sign of -0.5
+    if (p >= 0)
+        Append(out, text.mid(p));
+}
+
+// TextToValue with the separators given; `cleaned`, if any, receives the decimal text cleaned
+// before it is read (it may be `text`'s own string: `text` is not read after that).
+long double readText(QStringView text, TNumberType type, bool validMinus, const Separators& seps, QString* cleaned)
+{
+    if (readsAsZero(text))
+        return 0;
+    if (type == ntHex) {
+        const auto dollar = [](QStringView digits) { return u'$' + digits.toString(); };
+        if (!validMinus)
+            return platform::StrToInt(dollar(text));
+        if (text.startsWith(u'-'))
+            return -static_cast<long double>(platform::StrToInt64(dollar(text.mid(1))));
+        return platform::StrToInt64(dollar(text));
+    }
+    NumberChars t;
+    appendCleaned(t, text, seps.thousand);
+    if (cleaned && t.size() != text.size())
+        *cleaned = platform::ToString(t);
+    if (t.isEmpty())
+        return 0;
+    if (IndexOf(View(t), seps.decimal) < 0)
+        return platform::StrToInt64(View(t));
+    return platform::StrToFloat(View(t), seps.decimal);
+}
+
+} // namespace
+
+QString FloatToPlainText(long double x)
+{
+    NumberChars t;
+    platform::AppendFloat(t, x, platform::DecimalSeparator(), platform::FloatNotation::Plain);
+    return platform::ToString(t);
+}
+
+QString CleanNumberText(const QString& text)
+{
+    NumberChars t;
+    appendCleaned(t, text, platform::ThousandSeparator());
+    return platform::ToString(t);
+}
+
+QString RoundText(const QString& text, int digits, TRoundMode mode)
+{
+    NumberChars t;
+    writeRounded(t, text, digits, mode, platform::CurrentSeparators());
+    return platform::ToString(t);
 }
 
 long double TextToValue(QString& text, TNumberType type, bool validMinus)
 {
-    if (text.isEmpty() || text == u"-" || text == u"+")
-        return 0;
-    if (type == ntHex) {
-        if (!validMinus)
-            return platform::StrToInt(u'$' + text);
-        if (text.startsWith(u'-'))
-            return -static_cast<long double>(platform::StrToInt64(u'$' + text.mid(1)));
-        return platform::StrToInt64(u'$' + text);
-    }
-    text = CleanNumberText(text);
-    if (text.isEmpty())
-        return 0;
-    if (!text.contains(DecimalSeparator()))
-        return platform::StrToInt64(text);
-    return platform::StrToFloat(text);
+    return readText(text, type, validMinus, platform::CurrentSeparators(), &text);
 }
 
 long double Clamp(long double value, const TNumberFormat& f)
@@ -131,9 +195,12 @@ long double Clamp(long double value, const TNumberFormat& f)
 
 qint64 WholeNumber(long double value, TRoundMode mode)
 {
-    const QString w = RoundText(FloatToPlainText(value), 0, mode);
-    const qsizetype p = w.indexOf(DecimalSeparator());
-    return platform::StrToInt64(p < 0 ? w : w.left(p));
+    const Separators seps = platform::CurrentSeparators();
+    NumberChars w;
+    writeRoundedValue(w, value, 0, mode, seps);
+    const QStringView t = View(w);
+    const qsizetype p = IndexOf(t, seps.decimal);
+    return platform::StrToInt64(p < 0 ? t : t.left(p));
 }
 
 qint32 ClampToInt32(qint64 n)
@@ -144,16 +211,16 @@ qint32 ClampToInt32(qint64 n)
 
 QString GroupIntegerPart(const QString& part)
 {
-    const bool negative = part.startsWith(u'-');
-    QString digits = (negative || part.startsWith(u'+')) ? part.mid(1) : part;
-    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit))
-        return QStringLiteral("0");
-    qsizetype lead = 0;
-    while (lead < digits.size() - 1 && digits[lead] == u'0')
-        ++lead;
-    digits.remove(0, lead);
-    const QString grouped = platform::GroupDigits(digits);
-    return negative && digits != u"0" ? u'-' + grouped : grouped;
+    NumberChars t;
+    appendGroupedInteger(t, part, platform::ThousandSeparator());
+    return platform::ToString(t);
+}
+
+QString GroupNumberText(const QString& text)
+{
+    NumberChars t;
+    appendGroupedNumber(t, text, platform::CurrentSeparators());
+    return platform::ToString(t);
 }
 
 QString HexText(qint64 n, int figure, bool validMinus)
@@ -170,47 +237,40 @@ QString HexText(qint64 n, int figure, bool validMinus)
 QString FormatValue(const TNumberFormat& f, long double& value, const QString& currentText)
 {
     value = Clamp(value, f);
-    const QChar sep = DecimalSeparator();
-    QString r;
+    const Separators seps = platform::CurrentSeparators();
+    NumberChars r;
     if (f.numberType == ntHex) {
-        r = HexText(WholeNumber(value, f.roundMode), f.figure, f.validMinus);
+        Append(r, HexText(WholeNumber(value, f.roundMode), f.figure, f.validMinus));
     } else {
-        const bool plusLead = currentText.startsWith(u'+');
-        r = RoundText(FloatToPlainText(value), f.figure, f.roundMode);
+        writeRoundedValue(r, value, f.figure, f.roundMode, seps);
         if (f.comma) {
-            const bool minusLead = r.startsWith(u'-');
-            const qsizetype p = r.indexOf(sep);
-            r = GroupIntegerPart(p < 0 ? r : r.left(p)) + (p < 0 ? QString() : r.mid(p));
-            if (minusLead && !r.startsWith(u'-'))
-                r.prepend(u'-');
+            NumberChars grouped;
+            appendGroupedNumber(grouped, View(r), seps);
+            r = grouped;
         }
         if (f.figure >= 0 && f.fixed) {
-            const qsizetype p = r.indexOf(sep);
+            const qsizetype p = IndexOf(View(r), seps.decimal);
             if (p < 0 && f.figure >= 1) {
-                r += sep + QString(f.figure, u'0');
+                r.append(seps.decimal);
+                r.resize(r.size() + f.figure, QChar(u'0'));
             } else if (p >= 0) {
-                if (f.figure == 0) {
-                    r.truncate(p);
-                } else {
-                    const qsizetype have = r.size() - p - 1;
-                    if (have < f.figure)
-                        r += QString(f.figure - have, u'0');
-                    else
-                        r.truncate(p + 1 + f.figure);
-                }
+                const qsizetype have = r.size() - p - 1;
+                if (f.figure == 0)
+                    r.resize(p);
+                else if (have < f.figure)
+                    r.resize(p + 1 + f.figure, QChar(u'0'));
+                else
+                    r.resize(p + 1 + f.figure);
             }
         }
-        if (plusLead && !r.startsWith(u'-'))
-            r.prepend(u'+');
-        if (r.endsWith(sep))
-            r.chop(1);
+        if (currentText.startsWith(u'+') && !startsWith(r, u'-'))
+            r.insert(r.cbegin(), QChar(u'+'));
+        if (!r.isEmpty() && r.back() == seps.decimal)
+            r.removeLast();
     }
-    QString copy = r;
-    const long double v = TextToValue(copy, f.numberType, f.validMinus);
-    if (v == 0 && !f.zeroVisible)
-        r.clear();
+    const long double v = readText(View(r), f.numberType, f.validMinus, seps, nullptr);
     value = v;
-    return r;
+    return v == 0 && !f.zeroVisible ? QString() : platform::ToString(r);
 }
 
 } // namespace controls

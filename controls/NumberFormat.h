@@ -52,6 +52,10 @@ qint32 ClampToInt32(qint64 n);
 // An integer part ("-12", "+0012", "") as "#,##0"; not a signed run of digits reads as 0.
 QString GroupIntegerPart(const QString& part);
 
+// A decimal text with its integer part grouped (see GroupIntegerPart) and the rest kept; a
+// leading "+" stays, and so does a leading "-" even where the integer part is 0 ("-0.5").
+QString GroupNumberText(const QString& text);
+
 // Hexadecimal text of a whole number: with validMinus a sign and the digits of |n|, otherwise
 // n clamped to 32 bits in two's complement; padded to `figure` digits.
 QString HexText(qint64 n, int figure, bool validMinus);
