@@ -245,15 +245,8 @@ void TNumberEdit::changeReaction()
     FValue = TextToValue(t, FNumberType, FValidMinus);
     if (FNumberType == ntDecimal) {
         if (FComma) {
-            const bool minusLead = t.startsWith(u'-');
-            const bool plusLead = t.startsWith(u'+');
             const qsizetype oldLen = text().size();
-            const qsizetype p = t.indexOf(DecimalSeparator());
-            t = GroupIntegerPart(p < 0 ? t : t.left(p)) + (p < 0 ? QString() : t.mid(p));
-            if (minusLead && !t.startsWith(u'-'))
-                t.prepend(u'-');
-            if (plusLead)
-                t.prepend(u'+');
+            t = GroupNumberText(t);
             qsizetype c = selStart();
             QScopedValueRollback guard(FChangeSave, true);
             setText(t);
