@@ -7,7 +7,8 @@
 //   rolling / done                              the scripted operator reached its goal
 // BINGO_PROBE selects what the operator does after the first frame: nothing (default),
 // "census" (list the running timers), "roll" (a new game of 99 and "スタート"), "game" (a whole
-// game of 99, answering every box; a chance dialog is closed unanswered).
+// game of 99, answering every box; a chance dialog is closed unanswered), "quit" (end the process
+// at once, for profiling the start-up).
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -210,6 +211,8 @@ void onFlush(QWindow* window)
     char line[96];
     std::snprintf(line, sizeof line, "frame %lld %d %d\n", clockNs(CLOCK_MONOTONIC), window->width(), window->height());
     say(line);
+    if (qgetenv("BINGO_PROBE") == "quit")
+        std::_Exit(0);
     QTimer::singleShot(0, [] { afterFirstFrame(); });
 }
 

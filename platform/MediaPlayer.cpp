@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/MediaPlayerMpeg.h"
-#include "platform/Playbin.h"
+#include "platform/SoundPipeline.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,10 +42,10 @@ void TMediaPlayer::Open()
 
     // Loading goes on in the background; errors it meets are not reported, they only end a
     // pending play.
-    auto playbin = std::make_unique<Playbin>(info.absoluteFilePath());
-    connect(playbin.get(), &Playbin::Ended, this, [this] { ranOut(); });
-    connect(playbin.get(), &Playbin::Failed, this, [this] { failed(); });
-    playbin_ = std::move(playbin);
+    auto pipeline = std::make_unique<SoundPipeline>(info.absoluteFilePath(), data.startsWith("ID3"));
+    connect(pipeline.get(), &SoundPipeline::Ended, this, [this] { ranOut(); });
+    connect(pipeline.get(), &SoundPipeline::Failed, this, [this] { failed(); });
+    pipeline_ = std::move(pipeline);
     length_ = *length;
     position_ = 0;
     atEnd_ = false;
@@ -54,9 +54,9 @@ void TMediaPlayer::Open()
 
 void TMediaPlayer::Close()
 {
-    if (!playbin_)
+    if (!pipeline_)
         return;
-    playbin_.reset();
+    pipeline_.reset();
     endPlay();
     length_ = 0;
     position_ = 0;
@@ -66,8 +66,8 @@ void TMediaPlayer::Close()
 void TMediaPlayer::Previous()
 {
     requireOpen();
-    playbin_->Pause();
-    playbin_->Rewind();   // also after the end, where the pipeline rests
+    pipeline_->Pause();
+    pipeline_->Rewind();   // also after the end, where the pipeline rests
     endPlay();
     position_ = 0;
     atEnd_ = false;
@@ -79,7 +79,7 @@ void TMediaPlayer::Play()
     endPlay();   // a play still running is superseded by this one
     // Nothing is left to play at the end, and nothing can play after an error: the play is
     // over at once.
-    if (atEnd_ || failed_ || !playbin_->Play()) {
+    if (atEnd_ || failed_ || !pipeline_->Play()) {
         notifyLater();
         return;
     }
@@ -90,8 +90,8 @@ void TMediaPlayer::Stop()
 {
     requireOpen();
     if (playing_) {
-        playbin_->Pause();
-        position_ = clampedPosition(playbin_->Position().value_or(position_));
+        pipeline_->Pause();
+        position_ = clampedPosition(pipeline_->Position().value_or(position_));
     }
     endPlay();
 }
@@ -103,7 +103,7 @@ qint64 TMediaPlayer::Position() const
         return length_;
     if (!playing_)
         return position_;
-    return clampedPosition(playbin_->Position().value_or(position_));
+    return clampedPosition(pipeline_->Position().value_or(position_));
 }
 
 qint64 TMediaPlayer::Length() const
@@ -120,7 +120,7 @@ qint64 TMediaPlayer::clampedPosition(qint64 position) const
 
 void TMediaPlayer::requireOpen() const
 {
-    if (!playbin_)
+    if (!pipeline_)
         fail(QStringLiteral("MCI デバイスがありません"));
 }
 
@@ -143,7 +143,7 @@ void TMediaPlayer::ranOut()
     // frames keeps the position it read. Playing on from the end reports the end again.
     if (!playing_)
         return;
-    playbin_->Pause();
+    pipeline_->Pause();
     atEnd_ = true;
     endPlay();
 }
@@ -151,7 +151,7 @@ void TMediaPlayer::ranOut()
 void TMediaPlayer::failed()
 {
     if (playing_)
-        position_ = clampedPosition(playbin_->Position().value_or(position_));
+        position_ = clampedPosition(pipeline_->Position().value_or(position_));
     failed_ = true;
     endPlay();
 }

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-class Playbin;
+class SoundPipeline;
 
-// Plays one MP3 file through a GStreamer playbin. Position and Length are milliseconds.
+// Plays one MP3 file through a GStreamer pipeline of its own. Position and Length are milliseconds.
 // Every operation but FileName, SetFileName, Open and Close throws MediaError
 // "MCI デバイスがありません" while no file is open.
 class TMediaPlayer : public QObject {
@@ -53,7 +53,7 @@ private:
     qint64 clampedPosition(qint64 position) const;
 
     QString fileName_;
-    std::unique_ptr<Playbin> playbin_;   // exists while a file is open
+    std::unique_ptr<SoundPipeline> pipeline_;   // exists while a file is open
     qint64 length_ = 0;
     qint64 position_ = 0;    // where the sound stands while no play is pending
     bool playing_ = false;   // a Play whose notification has not been sent

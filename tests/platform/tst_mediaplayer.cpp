@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,6 +284,31 @@ private slots:
         QTRY_VERIFY(player.Position() > 0);
         QVERIFY(player.Position() < player.Length());
         QTRY_COMPARE(notified.count(), 3);
+        QVERIFY(player.Position() >= player.Length());
+    }
+
+    // A tag before the sound, here a picture of noise whose bytes look like frame starts, is
+    // taken off before the frames are parsed: the sound still plays to its end.
+    void taggedSoundPlaysToEnd()
+    {
+        QFile sound(shortSound());
+        QVERIFY(sound.open(QIODevice::ReadOnly));
+        QRandomGenerator noise(7);
+        QByteArray picture;
+        for (int i = 0; i < 200000; ++i)
+            picture += "\xff\xfb\x90\x64"[noise.bounded(4)];
+        QByteArray frame = "APIC" + QByteArray(4, '\0') + QByteArray(2, '\0') + picture;
+        for (int i = 0; i < 4; ++i)   // big-endian frame size, ID3 v2.3
+            frame[4 + i] = char((picture.size() >> (24 - 8 * i)) & 0xFF);
+        QByteArray tag("ID3\x03\x00\x00", 6);
+        for (int shift = 21; shift >= 0; shift -= 7)   // synchsafe tag size
+            tag += char((frame.size() >> shift) & 0x7F);
+        TMediaPlayer player;
+        QSignalSpy notified(&player, &TMediaPlayer::OnNotify);
+        player.SetFileName(write(QStringLiteral("tagged.mp3"), tag + frame + sound.readAll()));
+        player.Open();
+        player.Play();
+        QTRY_COMPARE(notified.count(), 1);
         QVERIFY(player.Position() >= player.Length());
     }
 

@@ -1,5 +1,5 @@
 #pragma once
-// One GStreamer playbin for one sound file, driven from the UI thread. What the pipeline's own
+// One GStreamer pipeline for one MP3 file, driven from the UI thread. What the pipeline's own
 // threads report reaches the owner only as queued calls in the UI thread, so no lock of
 // GStreamer's is ever held while program code runs and no call goes back into the pipeline
 // from its threads.
@@ -13,15 +13,16 @@
 
 namespace platform {
 
-class Playbin : public QObject {
+class SoundPipeline : public QObject {
     Q_OBJECT
 
 public:
-    // Builds the pipeline for the file (an absolute path) and lets it load, paused at the start,
-    // without waiting for it. Throws MediaError when GStreamer cannot play at all.
-    explicit Playbin(const QString& path);
+    // Builds the pipeline for the file (an absolute path to MPEG audio, checked by the caller;
+    // id3Tagged when it begins with an ID3v2 tag) and lets it load, paused at the start, without
+    // waiting for it. Throws MediaError when GStreamer cannot play at all.
+    SoundPipeline(const QString& path, bool id3Tagged);
     // Stops the pipeline's threads and frees it.
-    ~Playbin() override;
+    ~SoundPipeline() override;
 
     // False when the pipeline refuses to play.
     bool Play();
@@ -39,6 +40,7 @@ signals:
 
 private:
     static GstBusSyncReply busMessage(GstBus* bus, GstMessage* message, gpointer self);
+    void build(const QString& path, bool id3Tagged, bool realOutput);
     void prerolled();
     void release();
 

@@ -1,0 +1,90 @@
+#include "platform/SoundEngine.h"
+
+#include <gst/gst.h>
+
+#include <cstring>
+#include <future>
+
+namespace platform {
+
+namespace {
+
+// The rest of what a pipeline is built from (platform/SoundPipeline.cpp). All of it is loaded
+// here, so that no plugin is opened in the UI thread.
+constexpr const char* kSourceAndSink[] = {"filesrc", "id3demux", "fakesink"};
+
+bool loadElement(const char* name)
+{
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (!factory)
+        return false;
+    GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory));
+    gst_object_unref(factory);
+    if (!loaded)
+        return false;
+    gst_object_unref(loaded);
+    return true;
+}
+
+// Whether autoaudiosink finds a real output here. Without one (no sound card, no sound server)
+// it puts a fake sink inside, or fails where it has none.
+bool hasAudioOutput()
+{
+    GstElement* sink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (!sink)
+        return false;
+    gst_object_ref_sink(sink);
+    bool real = false;
+    if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        GstChildProxy* proxy = GST_CHILD_PROXY(sink);
+        for (guint i = 0, n = gst_child_proxy_get_children_count(proxy); i < n; ++i) {
+            GObject* child = gst_child_proxy_get_child_by_index(proxy, i);
+            if (!child)
+                continue;
+            if (GST_IS_ELEMENT(child)) {
+                GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(child));
+                real = real || (factory && std::strcmp(GST_OBJECT_NAME(factory), "fakesink") != 0);
+            }
+            g_object_unref(child);
+        }
+    }
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return real;
+}
+
+SoundEngine startUp()
+{
+    SoundEngine engine;
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return engine;
+    for (const char* name : kSourceAndSink)
+        if (!loadElement(name))
+            return engine;
+    for (const char* name : kDecodeChain)
+        if (!loadElement(name))
+            return engine;
+    engine.ready = true;
+    engine.realOutput = hasAudioOutput();
+    return engine;
+}
+
+std::shared_future<SoundEngine>& engine()
+{
+    static std::shared_future<SoundEngine> started = std::async(std::launch::async, startUp).share();
+    return started;
+}
+
+} // namespace
+
+void StartSoundEngine()
+{
+    engine();
+}
+
+const SoundEngine& WaitSoundEngine()
+{
+    return engine().get();
+}
+
+} // namespace platform
