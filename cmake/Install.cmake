@@ -27,8 +27,7 @@ endforeach()
 
 # Debian package (scripts/package). dpkg-shlibdeps adds the libraries the program links;
 # the rest is what it loads at run time: GStreamer's ID3 reader, MP3 parser and decoder, audio
-# conversion and sinks, and the
-# Japanese faces (Black for the big number).
+# conversion and sinks, and the Japanese faces (Black for the big number).
 set(BINGO_PACKAGE_MAINTAINER "BINGO developers" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bingo)
