@@ -2,16 +2,13 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 
 namespace platform {
 
 namespace {
-
-// The rest of what a pipeline is built from (platform/SoundPipeline.cpp). All of it is loaded
-// here, so that no plugin is opened in the UI thread.
-constexpr const char* kSourceAndSink[] = {"filesrc", "id3demux", "fakesink"};
 
 bool loadElement(const char* name)
 {
@@ -30,7 +27,7 @@ bool loadElement(const char* name)
 // it puts a fake sink inside, or fails where it has none.
 bool hasAudioOutput()
 {
-    GstElement* sink = gst_element_factory_make("autoaudiosink", nullptr);
+    GstElement* sink = gst_element_factory_make(kAutoSink, nullptr);
     if (!sink)
         return false;
     gst_object_ref_sink(sink);
@@ -43,7 +40,7 @@ bool hasAudioOutput()
                 continue;
             if (GST_IS_ELEMENT(child)) {
                 GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(child));
-                real = real || (factory && std::strcmp(GST_OBJECT_NAME(factory), "fakesink") != 0);
+                real = real || (factory && std::strcmp(GST_OBJECT_NAME(factory), kSilentSink) != 0);
             }
             g_object_unref(child);
         }
@@ -58,12 +55,11 @@ SoundEngine startUp()
     SoundEngine engine;
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return engine;
-    for (const char* name : kSourceAndSink)
-        if (!loadElement(name))
-            return engine;
-    for (const char* name : kDecodeChain)
-        if (!loadElement(name))
-            return engine;
+    // Every plugin a pipeline needs is opened here, so that none is opened in the UI thread.
+    const char* const ends[] = {kFileSource, kTagReader, kSilentSink};
+    if (!std::all_of(std::begin(ends), std::end(ends), loadElement)
+        || !std::all_of(std::begin(kDecodeChain), std::end(kDecodeChain), loadElement))
+        return engine;
     engine.ready = true;
     engine.realOutput = hasAudioOutput();
     return engine;

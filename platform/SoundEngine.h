@@ -6,8 +6,15 @@
 
 namespace platform {
 
-// What a player's pipeline decodes with, in order, between its source and its sink.
+// The elements of a player's pipeline (platform/SoundPipeline.cpp), named once here, where the
+// engine loads them all: the file's source, the tag reader for a file that begins with an ID3v2
+// tag, the decoding chain in order, and the sink. The sink is the system's automatic one where
+// an audio output was found, otherwise a silent one.
+inline constexpr const char* kFileSource = "filesrc";
+inline constexpr const char* kTagReader = "id3demux";
 inline constexpr const char* kDecodeChain[] = {"mpegaudioparse", "mpg123audiodec", "audioconvert", "audioresample"};
+inline constexpr const char* kAutoSink = "autoaudiosink";
+inline constexpr const char* kSilentSink = "fakesink";
 
 struct SoundEngine {
     bool ready = false;        // GStreamer started and every element the players use is there

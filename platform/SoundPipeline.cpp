@@ -20,8 +20,8 @@ namespace {
 GstElement* makeAudioSink(bool realOutput)
 {
     if (realOutput)
-        return gst_element_factory_make("autoaudiosink", nullptr);
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        return gst_element_factory_make(kAutoSink, nullptr);
+    GstElement* sink = gst_element_factory_make(kSilentSink, nullptr);
     if (sink)
         g_object_set(sink, "sync", TRUE, nullptr);
     return sink;
@@ -67,11 +67,11 @@ void SoundPipeline::build(const QString& path, bool id3Tagged, bool realOutput)
         gst_bin_add(GST_BIN(pipeline_), element);   // the pipeline owns it from here
         chain.push_back(element);
     };
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* source = gst_element_factory_make(kFileSource, nullptr);
     add(source);
     g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
     if (id3Tagged)
-        add(gst_element_factory_make("id3demux", nullptr));
+        add(gst_element_factory_make(kTagReader, nullptr));
     for (const char* name : kDecodeChain)
         add(gst_element_factory_make(name, nullptr));
     add(makeAudioSink(realOutput));
@@ -110,8 +110,8 @@ void SoundPipeline::Pause()
 
 void SoundPipeline::Rewind()
 {
-    // Refused while the sinks are not linked yet, that is before the first preroll; nothing has
-    // played then and the pipeline is at the start. Refused later, it is retried when it can be.
+    // A seek refused before the first preroll needs nothing more: nothing has played then and
+    // the pipeline is at the start. One refused later is retried when it can be.
     const bool done = gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
     rewindPending_ = !done && prerolled_;
     // The flush has passed the sinks when the seek returns: an end reported until now, even one
