@@ -13,21 +13,21 @@
 namespace controls {
 
 using platform::DecimalSeparator;
+using platform::IsAsciiDigit;
 using platform::ThousandSeparator;
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isHexLetter(QChar c) { return (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 bool isSign(QChar c) { return c == u'+' || c == u'-'; }
 bool isNeutralKey(QChar c)
 {
     return c == u'\b' || c == u'\t' || c == u'\r' || isSign(c) || c == DecimalSeparator();
 }
-bool isDecimalKey(QChar c) { return isNeutralKey(c) || isAsciiDigit(c); }
+bool isDecimalKey(QChar c) { return isNeutralKey(c) || IsAsciiDigit(c); }
 bool isHexKey(QChar c)
 {
-    return c == u'\b' || c == u'\t' || c == u'\r' || isAsciiDigit(c) || isHexLetter(c);
+    return c == u'\b' || c == u'\t' || c == u'\r' || IsAsciiDigit(c) || isHexLetter(c);
 }
 
 Qt::Alignment toQt(platform::TAlignment a)
@@ -356,7 +356,7 @@ bool TNumberEdit::typeCharacter(QChar ch, QKeyEvent* event)
         return false;
     }
     const QChar sep = DecimalSeparator();
-    if (isAsciiDigit(ch) || isHexLetter(ch) || ch == sep) {
+    if (IsAsciiDigit(ch) || isHexLetter(ch) || ch == sep) {
         QString rest = text();
         rest.remove(selStart(), selLength());
         if (signAtOrAfter(rest, selStart() + 1))
@@ -408,7 +408,7 @@ void TNumberEdit::pasteReaction(QClipboard::Mode mode)
     const bool hasSign = t.contains(u'-') || t.contains(u'+');
     QString inserted;
     for (QChar ch : clip) {
-        if (hex ? !(isAsciiDigit(ch) || isHexLetter(ch)) : !(isAsciiDigit(ch) || isSign(ch) || ch == sep))
+        if (hex ? !(IsAsciiDigit(ch) || isHexLetter(ch)) : !(IsAsciiDigit(ch) || isSign(ch) || ch == sep))
             continue;
         if (isSign(ch)) {
             if (start == 0 && inserted.isEmpty() && !hasSign)

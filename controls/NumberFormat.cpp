@@ -10,15 +10,14 @@ namespace controls {
 
 using platform::Append;
 using platform::IndexOf;
+using platform::IsAsciiDigit;
 using platform::NumberChars;
 using platform::Separators;
 using platform::View;
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-bool allDigits(QStringView s) { return std::all_of(s.cbegin(), s.cend(), isAsciiDigit); }
+bool allDigits(QStringView s) { return std::all_of(s.cbegin(), s.cend(), IsAsciiDigit); }
 
 bool startsWith(const NumberChars& t, QChar c) { return !t.isEmpty() && t.front() == c; }
 

@@ -17,11 +17,9 @@ namespace {
 
 __extension__ typedef unsigned __int128 UInt128;
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 int hexDigitValue(QChar c)
 {
-    if (isAsciiDigit(c))
+    if (IsAsciiDigit(c))
         return c.unicode() - u'0';
     if (c >= u'A' && c <= u'F')
         return c.unicode() - u'A' + 10;
@@ -34,6 +32,9 @@ QChar firstOr(const QString& s, QChar fallback)
 {
     return s.isEmpty() ? fallback : s.front();
 }
+
+QChar decimalOf(const QLocale& locale) { return firstOr(locale.decimalPoint(), u'.'); }
+QChar thousandOf(const QLocale& locale) { return firstOr(locale.groupSeparator(), u','); }
 
 // The C library's conversions follow the process locale; ours must not.
 locale_t cLocale()
@@ -68,7 +69,7 @@ bool readInteger(QStringView text, int bits, qint64& result)
     const quint64 maxMagnitude = (quint64(1) << (bits - 1)) - (negative ? 0 : 1);
     quint64 v = 0;
     for (; i < text.size(); ++i) {
-        if (!isAsciiDigit(text[i]))
+        if (!IsAsciiDigit(text[i]))
             return false;
         const quint64 d = text[i].unicode() - u'0';
         if (v > (maxMagnitude - d) / 10)
@@ -203,7 +204,7 @@ bool exactValue(bool negative, QStringView intDigits, QStringView fracDigits, QS
         return false;
     int power = 0;
     for (QChar c : exponent)
-        if (isAsciiDigit(c))
+        if (IsAsciiDigit(c))
             power = power * 10 + (c.unicode() - u'0');
     if (exponent.startsWith(u'-'))
         power = -power;
@@ -243,18 +244,18 @@ bool exactValue(bool negative, QStringView intDigits, QStringView fracDigits, QS
 
 QChar DecimalSeparator()
 {
-    return firstOr(QLocale().decimalPoint(), u'.');
+    return decimalOf(QLocale());
 }
 
 QChar ThousandSeparator()
 {
-    return firstOr(QLocale().groupSeparator(), u',');
+    return thousandOf(QLocale());
 }
 
 Separators CurrentSeparators()
 {
     const QLocale locale;
-    return {firstOr(locale.decimalPoint(), u'.'), firstOr(locale.groupSeparator(), u',')};
+    return {decimalOf(locale), thousandOf(locale)};
 }
 
 void AppendFloat(NumberChars& out, long double x, QChar decimal, FloatNotation notation)
@@ -317,7 +318,7 @@ long double StrToFloat(QStringView text, QChar decimal)
     const qsizetype size = text.size();
     const auto digitsFrom = [&](qsizetype& i) {
         const qsizetype start = i;
-        while (i < size && isAsciiDigit(text[i]))
+        while (i < size && IsAsciiDigit(text[i]))
             ++i;
         return text.mid(start, i - start);
     };

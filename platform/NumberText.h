@@ -18,6 +18,8 @@ using NumberChars = QVarLengthArray<QChar, 64>;
 inline QStringView View(const NumberChars& t) { return QStringView(t.data(), t.size()); }
 inline QString ToString(const NumberChars& t) { return QString(t.data(), t.size()); }
 inline void Append(NumberChars& t, QStringView s) { t.append(s.data(), s.size()); }
+// The digits 0 to 9 only, never other scripts' digits.
+inline bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // A plain scan: QStringView::indexOf is built for long texts and costs more on a number's few.
 inline qsizetype IndexOf(QStringView s, QChar c)
 {
