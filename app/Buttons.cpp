@@ -1,6 +1,6 @@
 #include "app/Buttons.h"
 
-#include "app/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QPushButton>
 
@@ -10,7 +10,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFont(PixelFont(kFontTahoma, pixels));
+    button->setFont(platform::PixelFont(platform::kFontTahoma, pixels));
     return button;
 }
 

@@ -3,7 +3,7 @@
 #include "app/Background.h"
 #include "app/Buttons.h"
 #include "app/CommonU.h"
-#include "app/Fonts.h"
+#include "platform/Fonts.h"
 #include "app/FrmSettingU.h"
 #include "app/FrmSpU.h"
 #include "app/NumberValue.h"
@@ -54,7 +54,7 @@ controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QStri
     auto* label = new controls::TCustomLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->SetTransparent(true);
-    label->setFont(PixelFont(kFontTahoma, 19));
+    label->setFont(platform::PixelFont(platform::kFontTahoma, 19));
     label->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     // Sized to its caption, as a label is by default, so the installed face never clips it.
     label->SetCaption(caption);
@@ -65,7 +65,7 @@ controls::TNumberEdit* makeNumberEdit(QWidget* parent, const char* name, long do
 {
     auto* edit = new controls::TNumberEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setFont(PixelFont(kFontTahoma, 24));
+    edit->setFont(platform::PixelFont(platform::kFontTahoma, 24));
     edit->setGeometry(bounds);
     // The stored order of the form design: the limits first, then the value.
     edit->SetLimit(true);
@@ -101,7 +101,7 @@ void TFrmMain::buildForm()
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("BINGO"));
-    setFont(PixelFont(kFontTahoma, 11));
+    setFont(platform::PixelFont(platform::kFontTahoma, 11));
     setBackground(this, platform::clMoneyGreen);
 
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
@@ -140,7 +140,7 @@ void TFrmMain::buildForm()
     lblNo->SetAlignment(platform::taCenter);
     lblNo->SetLayout(platform::tlCenter);
     lblNo->SetFontColor(platform::clWindowText);
-    lblNo->setFont(PixelFont(kFontBigNumber, 171));
+    lblNo->setFont(platform::PixelFont(platform::kFontBigNumber, 171));
     lblNo->SetCaption(QString());
     displayLayout->addWidget(lblNo);
 

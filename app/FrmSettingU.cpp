@@ -3,7 +3,7 @@
 #include "app/Background.h"
 #include "app/Buttons.h"
 #include "app/CommonU.h"
-#include "app/Fonts.h"
+#include "platform/Fonts.h"
 #include "app/OwnerCenter.h"
 #include "app/TitleBar.h"
 #include "controls/ShadoLbl.h"
@@ -37,7 +37,7 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmSetting"));
     setWindowTitle(QStringLiteral("イベント設定"));
-    setFont(PixelFont(kFontTahoma, 11));
+    setFont(platform::PixelFont(platform::kFontTahoma, 11));
     setBackground(this, platform::clBtnFace);
     resize(471, 381);
 
@@ -56,7 +56,7 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
     memoLayout->setContentsMargins(0, 0, 0, 0);
     memBINGO = new QPlainTextEdit(Panel2);
     memBINGO->setObjectName(QStringLiteral("memBINGO"));
-    memBINGO->setFont(PixelFont(kFontTahoma, 15));
+    memBINGO->setFont(platform::PixelFont(platform::kFontTahoma, 15));
     memBINGO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memBINGO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memBINGO->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -2,7 +2,7 @@
 
 #include "app/Background.h"
 #include "app/Buttons.h"
-#include "app/Fonts.h"
+#include "platform/Fonts.h"
 #include "app/NumberValue.h"
 #include "app/OwnerCenter.h"
 #include "app/ProgramFolder.h"
@@ -63,7 +63,7 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmSp"));
     setWindowTitle(QStringLiteral("チャンスイベント"));
-    setFont(PixelFont(kFontTahoma, 11));
+    setFont(platform::PixelFont(platform::kFontTahoma, 11));
     setFixedSize(533, 459);
     setBackground(this, platform::clCream);
 
@@ -83,14 +83,14 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
     lblMsg->SetAlignment(platform::taCenter);
     lblMsg->SetLayout(platform::tlCenter);
     lblMsg->SetWordWrap(false);
-    lblMsg->setFont(PixelFont(kFontTahoma, 56));
+    lblMsg->setFont(platform::PixelFont(platform::kFontTahoma, 56));
     lblMsg->SetCaption(QStringLiteral("ああああああああ"));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setText(QStringLiteral("お好きな番号をどうぞ！"));
-    Label1->setFont(PixelFont(kFontTahoma, 19));
+    Label1->setFont(platform::PixelFont(platform::kFontTahoma, 19));
     Label1->move(24, 204);
     Label1->adjustSize();
 
@@ -100,7 +100,7 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
 
     nedtNo = new controls::TNumberEdit(this);
     nedtNo->setObjectName(QStringLiteral("nedtNo"));
-    nedtNo->setFont(PixelFont(kFontTahoma, 32));
+    nedtNo->setFont(platform::PixelFont(platform::kFontTahoma, 32));
     nedtNo->setGeometry(206, 188, 72, 47);
     nedtNo->SetAlignment(platform::taCenter);
     nedtNo->SetLimitOptions(controls::loMax | controls::loMin);

@@ -1,8 +1,5 @@
 #include "app/Startup.h"
 
-#include "app/Fonts.h"
-
-#include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmapCache>
@@ -19,10 +16,6 @@ void PrepareApplication()
     // Ties the windows to the installed desktop entry (Wayland's app id) and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.toramu.Bingo"));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("jp.toramu.Bingo")));
-    // The faces the windows ask for by name, mapped to the installed Japanese faces.
-    QFont::insertSubstitution(kFontTahoma, QStringLiteral("Noto Sans CJK JP"));
-    QFont::insertSubstitution(kFontGothic, QStringLiteral("Noto Sans CJK JP"));
-    QFont::insertSubstitution(kFontBigNumber, QStringLiteral("Noto Sans CJK JP Black"));
 }
 
 } // namespace app

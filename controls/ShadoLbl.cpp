@@ -2,6 +2,7 @@
 
 #include "platform/DrawText.h"
 #include "platform/Exception.h"
+#include "platform/Fonts.h"
 
 #include <QImage>
 #include <QMetaObject>
@@ -272,7 +273,7 @@ void SetTitleBarStyle(TShadowLabel& label)
     label.SetTextGradation(tgNone);
     label.SetEllipsis(elNone);
     QFont font = label.font();
-    font.setFamily(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setFamily(platform::InstalledFace(platform::kFontGothic));
     font.setPixelSize(27);
     label.setFont(font);
     label.SetFontColor(clWhite);

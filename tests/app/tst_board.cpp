@@ -6,6 +6,7 @@
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
 #include "platform/Color.h"
+#include "platform/Fonts.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
@@ -112,7 +113,8 @@ private slots:
         const int displaySize = d->display()->font().pointSize();
         QCOMPARE(displaySize, expectedFit(d->window()->font(), 300, d->display()->width() - 5));
         // The big display keeps its own face; only the size changes.
-        QCOMPARE(d->display()->font().family(), QStringLiteral("HGS創英角ｺﾞｼｯｸUB"));
+        QCOMPARE(d->display()->font().family(), platform::InstalledFace(platform::kFontBigNumber));
+        QVERIFY(d->display()->font().family() != d->window()->font().family());
     }
 
     void newGameReplacesEveryCell_data()

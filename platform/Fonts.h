@@ -1,0 +1,22 @@
+#pragma once
+// The faces the windows ask for, and fonts by character height in design pixels.
+
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+inline const QString kFontTahoma = QStringLiteral("Tahoma");
+inline const QString kFontGothic = QStringLiteral("ＭＳ Ｐゴシック");
+inline const QString kFontBigNumber = QStringLiteral("HGS創英角ｺﾞｼｯｸUB");
+
+// The face that draws a design face here: the design face itself where it is installed,
+// otherwise the Japanese face that stands in for it. The stand-in is named outright because a
+// family Qt does not know makes it ask fontconfig to sort every installed font for a substitute,
+// for each face, size and script; that search was most of the time the main window took to build.
+QString InstalledFace(const QString& designFace);
+
+// A font of the face with the given character height in pixels.
+QFont PixelFont(const QString& designFace, int pixels);
+
+} // namespace platform
