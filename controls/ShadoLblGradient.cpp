@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 namespace controls {
@@ -21,19 +22,20 @@ QRgb lineColour(const TRGBBytes& from, const TRGBBytes& to, int index, int count
                 GradientStep(from.B, to.B - from.B, index, count));
 }
 
-// Repeats the first column over the whole width, the way a nearest-pixel stretch does.
+// Repeats the first column over the whole width, the way a nearest-pixel stretch does. Each row
+// is filled by copying its filled part onto the rest, doubling it, a few copies per row.
 void widenFirstColumn(QImage& bitmap)
 {
-    const QImage column = bitmap.copy(0, 0, 1, bitmap.height());
-    // Painter coordinates are logical; the stretch is meant in device pixels.
-    const qreal ratio = bitmap.devicePixelRatio();
-    bitmap.setDevicePixelRatio(1.0);
-    {
-        QPainter painter(&bitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRect(0, 0, bitmap.width(), bitmap.height()), column, column.rect());
+    const qsizetype pixelBytes = bitmap.depth() / 8;
+    const qsizetype rowBytes = qsizetype(bitmap.width()) * pixelBytes;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        uchar* row = bitmap.scanLine(y);
+        for (qsizetype filled = pixelBytes; filled < rowBytes;) {
+            const qsizetype copied = std::min(filled, rowBytes - filled);
+            std::memcpy(row + filled, row, size_t(copied));
+            filled += copied;
+        }
     }
-    bitmap.setDevicePixelRatio(ratio);
 }
 
 void copyFirstRowDown(QImage& bitmap)
