@@ -1,5 +1,7 @@
 #include "platform/SoundEngine.h"
 
+#include "platform/AudioOutputSigns.h"
+
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ SoundEngine startUp()
         || !std::all_of(std::begin(kDecodeChain), std::end(kDecodeChain), loadElement))
         return engine;
     engine.ready = true;
-    engine.realOutput = hasAudioOutput();
+    engine.realOutput = HasAudioOutputSigns(SystemAudioPlaces()) && hasAudioOutput();
     return engine;
 }
 
