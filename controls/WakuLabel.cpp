@@ -66,6 +66,10 @@ void TWakuLabel::Paint(QPainter& canvas)
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setFont(font());
     outlineRect(canvas, r, ToQColor(FOutlineColor));
+    // Nothing to write. Measuring the line would still load the face at this size: for the big
+    // display, empty until the first draw, a face and size used nowhere else.
+    if (Caption().isEmpty())
+        return;
     QRect text = textRect(TextLineHeight(canvas));
     // Prefixes always apply and the font colour is used whether enabled or not.
     canvas.setPen(ToQColor(FontColor()));
