@@ -49,7 +49,7 @@ std::chrono::milliseconds cpuWindow()
 
 class Child {
 public:
-    Child(const char* program, const char* script)
+    Child(const char* program, const char* script, const char* argument = nullptr)
     {
         static const QByteArray platform = bench::OffscreenPlatform(1920, 1080).toUtf8();
         std::vector<std::string> env;
@@ -73,7 +73,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(program), nullptr};
+        char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
         spawnedAt = monotonicNs();
         const int rc = posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -215,8 +215,10 @@ void BM_Idle(benchmark::State& state)
     for (auto _ : state) {
         guarded(state, [&] {
             Child floor(BINGO_FLOOR, "");
+            Child caret(BINGO_FLOOR, "", "caret");
             Child bingo(BINGO_PROGRAM, "census");
             floor.firstFrame();
+            caret.firstFrame();
             bingo.firstFrame();
             const std::string timers = bingo.expect("timers ");
             state.counters["timers"] = std::stod(timers);
@@ -224,9 +226,11 @@ void BM_Idle(benchmark::State& state)
                 state.SetLabel("running timers:" + timers.substr(timers.find(' ')));
             std::this_thread::sleep_for(1s);
             const long long floor0 = floor.cpuNs();
+            const long long caret0 = caret.cpuNs();
             const long long bingo0 = bingo.cpuNs();
             std::this_thread::sleep_for(cpuWindow());
             state.counters["floor_cpu_ms"] = double(floor.cpuNs() - floor0) / 1e6;
+            state.counters["caret_cpu_ms"] = double(caret.cpuNs() - caret0) / 1e6;
             state.counters["bingo_cpu_ms"] = double(bingo.cpuNs() - bingo0) / 1e6;
         });
     }

@@ -90,6 +90,9 @@ def main():
         rows.append(("idle CPU over 10 s", f"{i['bingo_cpu_ms']:.3g} ms", "≤ floor + 20 ms; 0 own timers",
                      f"{i['floor_cpu_ms']:.3g} ms (floor)", f"+{extra:.3g} ms; {int(i['timers'])} own timers",
                      "yes" if ok else "**no**"))
+        if "caret_cpu_ms" in i:
+            rows.append(("  idle, floor with a focused line edit", f"{i['caret_cpu_ms']:.3g} ms", "(information)",
+                         f"{i['floor_cpu_ms']:.3g} ms (floor)", f"+{i['caret_cpu_ms'] - i['floor_cpu_ms']:.3g} ms", ""))
     r = get("BM_RollingCpu")
     if r:
         rows.append(("rolling CPU over 10 s, 1920×1080", f"{r['core_percent']:.3g} % of a core", "≤ 5 %",
