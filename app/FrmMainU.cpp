@@ -128,8 +128,9 @@ void TFrmMain::buildForm()
 
     Panel1 = new QWidget(middle);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* displayLayout = new QVBoxLayout(Panel1);
-    displayLayout->setContentsMargins(0, 0, 0, 0);
+    // The display fills its panel (eventFilter) without a layout of its own: a caption write
+    // asks the label's layout to recompute, and the roll writes 20 captions a second.
+    Panel1->installEventFilter(this);
     lblNo = new controls::TWakuLabel(Panel1);
     lblNo->setObjectName(QStringLiteral("lblNo"));
     lblNo->SetAutoSize(false);
@@ -142,7 +143,6 @@ void TFrmMain::buildForm()
     lblNo->SetFontColor(platform::clWindowText);
     lblNo->setFont(platform::PixelFont(platform::kFontBigNumber, 171));
     lblNo->SetCaption(QString());
-    displayLayout->addWidget(lblNo);
 
     pnlAllNo = new QWidget(middle);
     pnlAllNo->setObjectName(QStringLiteral("pnlAllNo"));
@@ -223,9 +223,11 @@ void TFrmMain::placeRollButtons()
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    // The roll buttons keep to the lower corners of the board panel.
+    // The roll buttons keep to the lower corners of the board panel; the display fills its own.
     if (watched == pnlAllNo && event->type() == QEvent::Resize)
         placeRollButtons();
+    if (watched == Panel1 && event->type() == QEvent::Resize)
+        lblNo->setGeometry(Panel1->rect());
     return QMainWindow::eventFilter(watched, event);
 }
 

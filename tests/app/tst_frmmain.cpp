@@ -98,11 +98,14 @@ private slots:
         QCOMPARE(button("bbtnEnd")->geometry(), QRect(334, 458, 198, 67));
         QCOMPARE(edit("nedtMax")->geometry(), QRect(80, 20, 51, 37));
         QCOMPARE(button("BitBtn4")->geometry(), QRect(421, 20, 105, 37));
+        // The big display fills the rest of the middle row.
+        QCOMPARE(display()->geometry(), QRect(0, 0, 530, 533));
 
-        // The roll buttons keep to the lower corners at any height.
+        // The roll buttons keep to the lower corners at any height; the display follows.
         w->centralWidget()->resize(1080, 751);
         QTRY_COMPARE(button("bbtnStart")->geometry(), QRect(10, 558, 198, 67));
         QCOMPARE(button("bbtnEnd")->geometry(), QRect(334, 558, 198, 67));
+        QCOMPARE(display()->geometry(), QRect(0, 0, 530, 633));
     }
 
     void tabOrderOfTheSettingsBar()
