@@ -23,17 +23,6 @@ bool present(const fs::path& path)
     return fs::exists(path, error);
 }
 
-// Whether a folder holds an entry whose name passes the test.
-bool holdsEntry(const fs::path& folder, bool (*test)(const std::string&))
-{
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (test(it->path().filename().string()))
-            return true;
-    }
-    return false;
-}
-
 // A PulseAudio client setting that names a server ("default-server = ...").
 bool namesServer(const fs::path& file)
 {
@@ -47,10 +36,16 @@ bool namesServer(const fs::path& file)
     return false;
 }
 
-bool isPlaybackDevice(const std::string& name)
+// ALSA's PCM device nodes are pcmC<card>D<device>p for playback, ...c for capture.
+bool holdsPlaybackDevice(const fs::path& folder)
 {
-    // ALSA's PCM device nodes are pcmC<card>D<device>p for playback, ...c for capture.
-    return name.starts_with("pcmC") && name.ends_with('p');
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with('p'))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -72,7 +67,7 @@ bool HasAudioOutputSigns(const AudioPlaces& places)
     }
     if (present(root / "run/pulse/native") || present(root / "var/run/pulse/native"))
         return true;
-    if (holdsEntry(root / "dev/snd", isPlaybackDevice) || present(root / "dev/dsp"))
+    if (holdsPlaybackDevice(root / "dev/snd") || present(root / "dev/dsp"))
         return true;
     if (present(root / "etc/asound.conf"))
         return true;
