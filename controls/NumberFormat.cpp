@@ -21,6 +21,15 @@ bool allDigits(QStringView s) { return std::all_of(s.cbegin(), s.cend(), IsAscii
 
 bool startsWith(const NumberChars& t, QChar c) { return !t.isEmpty() && t.front() == c; }
 
+// The digits without their leading zeros, keeping the last digit ("000" gives "0").
+QStringView withoutLeadingZeros(QStringView digits)
+{
+    qsizetype lead = 0;
+    while (lead < digits.size() - 1 && digits[lead] == u'0')
+        ++lead;
+    return digits.mid(lead);
+}
+
 // Empty, or a sign alone: reads as 0 in either mode.
 bool readsAsZero(QStringView t) { return t.isEmpty() || t == u"-" || t == u"+"; }
 
@@ -47,13 +56,10 @@ void incrementMagnitude(NumberChars& t, qsizetype end)
         digits[i] = QChar(digits[i].unicode() + 1);
     else
         digits.insert(digits.cbegin(), QChar(u'1'));
-    qsizetype lead = 0;
-    while (lead < digits.size() - 1 && digits[lead] == u'0')
-        ++lead;
     NumberChars r;
     if (negative)
         r.append(u'-');
-    Append(r, View(digits).mid(lead));
+    Append(r, withoutLeadingZeros(View(digits)));
     Append(r, View(t).mid(end));
     t = r;
 }
@@ -103,10 +109,7 @@ void appendGroupedInteger(NumberChars& out, QStringView part, QChar thousand)
     QStringView digits = (negative || part.startsWith(u'+')) ? part.mid(1) : part;
     if (digits.isEmpty() || !allDigits(digits))
         return out.append(u'0');
-    qsizetype lead = 0;
-    while (lead < digits.size() - 1 && digits[lead] == u'0')
-        ++lead;
-    digits = digits.mid(lead);
+    digits = withoutLeadingZeros(digits);
     if (negative && digits != u"0")
         out.append(u'-');
     platform::AppendGroupedDigits(out, digits, thousand);
