@@ -3,12 +3,12 @@
 #include "app/Background.h"
 #include "app/Buttons.h"
 #include "app/CommonU.h"
-#include "platform/Fonts.h"
 #include "app/OwnerCenter.h"
 #include "app/TitleBar.h"
 #include "controls/ShadoLbl.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
+#include "platform/Fonts.h"
 #include "platform/MessageDlg.h"
 
 #include <QLabel>

@@ -2,7 +2,6 @@
 
 #include "app/Background.h"
 #include "app/Buttons.h"
-#include "platform/Fonts.h"
 #include "app/NumberValue.h"
 #include "app/OwnerCenter.h"
 #include "app/ProgramFolder.h"
@@ -11,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/Exception.h"
+#include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MessageDlg.h"
 #include "platform/NumberText.h"
