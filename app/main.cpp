@@ -3,15 +3,17 @@
 #include "app/FrmMainU.h"
 #include "app/Startup.h"
 #include "platform/Application.h"
+#include "platform/FirstFrame.h"
 #include "platform/SoundEngine.h"
 
 int main(int argc, char** argv)
 {
-    // Sound starts in the background while the windows are built.
-    platform::StartSoundEngine();
     platform::TApplication application(argc, argv);
     app::PrepareApplication();
     app::TFrmMain FrmMain;
     FrmMain.showMaximized();
+    // Sound starts once the window is on the screen; the players opened while it was built
+    // load their files then, long before anyone can press a button.
+    platform::AfterFirstFrame(*FrmMain.windowHandle(), platform::StartSoundEngine);
     return application.exec();
 }

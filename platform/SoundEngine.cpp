@@ -5,6 +5,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 
@@ -67,9 +68,19 @@ SoundEngine startUp()
     return engine;
 }
 
+std::atomic<bool> begun{false};
+
 std::shared_future<SoundEngine>& engine()
 {
-    static std::shared_future<SoundEngine> started = std::async(std::launch::async, startUp).share();
+    static std::shared_future<SoundEngine> started = [] {
+        SoundEngineNotice* notices = &SoundEngineNotices();   // made here, in the beginning thread
+        begun = true;
+        return std::async(std::launch::async, [notices] {
+                   SoundEngine result = startUp();
+                   QMetaObject::invokeMethod(notices, &SoundEngineNotice::Ready, Qt::QueuedConnection);
+                   return result;
+               }).share();
+    }();
     return started;
 }
 
@@ -78,6 +89,17 @@ std::shared_future<SoundEngine>& engine()
 void StartSoundEngine()
 {
     engine();
+}
+
+bool SoundEngineStarted()
+{
+    return begun;
+}
+
+SoundEngineNotice& SoundEngineNotices()
+{
+    static SoundEngineNotice notices;
+    return notices;
 }
 
 const SoundEngine& WaitSoundEngine()

@@ -29,7 +29,31 @@ GstElement* makeAudioSink(bool realOutput)
 
 } // namespace
 
-SoundPipeline::SoundPipeline(const QString& path, bool id3Tagged)
+SoundPipeline::SoundPipeline(const QString& path, bool id3Tagged) : path_(path), id3Tagged_(id3Tagged)
+{
+    if (SoundEngineStarted()) {
+        start();
+        return;
+    }
+    waiting_ = true;
+    connect(&SoundEngineNotices(), &SoundEngineNotice::Ready, this, [this] { ensureBuilt(); },
+            Qt::SingleShotConnection);
+}
+
+bool SoundPipeline::ensureBuilt()
+{
+    if (waiting_) {
+        waiting_ = false;
+        try {
+            start();
+        } catch (const MediaError&) {
+            emit Failed();
+        }
+    }
+    return pipeline_ != nullptr;
+}
+
+void SoundPipeline::start()
 {
     const SoundEngine& engine = WaitSoundEngine();
     if (!engine.ready)
@@ -39,7 +63,7 @@ SoundPipeline::SoundPipeline(const QString& path, bool id3Tagged)
         failUnknown();
     gst_object_ref_sink(pipeline_);
     try {
-        build(path, id3Tagged, engine.realOutput);
+        build(engine.realOutput);
     } catch (...) {
         release();
         throw;
@@ -58,7 +82,7 @@ SoundPipeline::SoundPipeline(const QString& path, bool id3Tagged)
 
 // The file's source, an ID3v2 tag taken off where there is one (the parser could take the
 // bytes of a cover picture for frames), the decoding chain and the sink, linked in that order.
-void SoundPipeline::build(const QString& path, bool id3Tagged, bool realOutput)
+void SoundPipeline::build(bool realOutput)
 {
     std::vector<GstElement*> chain;
     auto add = [&](GstElement* element) {
@@ -69,8 +93,8 @@ void SoundPipeline::build(const QString& path, bool id3Tagged, bool realOutput)
     };
     GstElement* source = gst_element_factory_make(kFileSource, nullptr);
     add(source);
-    g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
-    if (id3Tagged)
+    g_object_set(source, "location", QFile::encodeName(path_).constData(), nullptr);
+    if (id3Tagged_)
         add(gst_element_factory_make(kTagReader, nullptr));
     for (const char* name : kDecodeChain)
         add(gst_element_factory_make(name, nullptr));
@@ -100,16 +124,21 @@ void SoundPipeline::release()
 
 bool SoundPipeline::Play()
 {
-    return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    return ensureBuilt() && gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
+// A pipeline still waiting for the engine stands at the start, paused; so does one that failed
+// to build, which plays no more.
 void SoundPipeline::Pause()
 {
-    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    if (pipeline_)
+        gst_element_set_state(pipeline_, GST_STATE_PAUSED);
 }
 
 void SoundPipeline::Rewind()
 {
+    if (!pipeline_)
+        return;
     // A seek refused before the first preroll needs nothing more: nothing has played then and
     // the pipeline is at the start. One refused later is retried when it can be.
     const bool done = gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
@@ -122,7 +151,7 @@ void SoundPipeline::Rewind()
 std::optional<qint64> SoundPipeline::Position() const
 {
     gint64 ns = 0;
-    if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!pipeline_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) || ns < 0)
         return std::nullopt;
     return ns / GST_MSECOND;
 }

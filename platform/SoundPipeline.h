@@ -20,6 +20,9 @@ public:
     // Builds the pipeline for the file (an absolute path to MPEG audio, checked by the caller;
     // id3Tagged when it begins with an ID3v2 tag) and lets it load, paused at the start, without
     // waiting for it. Throws MediaError when GStreamer cannot play at all.
+    // Made before the sound engine has been begun, it waits for the engine instead: it is built
+    // when the engine is ready, or at the first Play, whichever comes first. An error met then is
+    // reported by Failed.
     SoundPipeline(const QString& path, bool id3Tagged);
     // Stops the pipeline's threads and frees it.
     ~SoundPipeline() override;
@@ -40,10 +43,15 @@ signals:
 
 private:
     static GstBusSyncReply busMessage(GstBus* bus, GstMessage* message, gpointer self);
-    void build(const QString& path, bool id3Tagged, bool realOutput);
+    void start();
+    bool ensureBuilt();   // builds a waiting pipeline now; false when there is none
+    void build(bool realOutput);
     void prerolled();
     void release();
 
+    QString path_;
+    bool id3Tagged_ = false;
+    bool waiting_ = false;               // built when the sound engine is ready
     GstElement* pipeline_ = nullptr;
     std::atomic<unsigned> rewinds_{0};   // read by the streaming threads to date their ends
     bool prerolled_ = false;             // as far as the UI thread has heard

@@ -1,0 +1,13 @@
+#pragma once
+// Work that can wait until a window is on the screen.
+
+#include <QWindow>
+#include <functional>
+
+namespace platform {
+
+// Runs `then` once, from the event loop, right after the window's first exposure has been drawn.
+// Called for a window that is shown but not yet exposed.
+void AfterFirstFrame(QWindow& window, std::function<void()> then);
+
+} // namespace platform
