@@ -63,9 +63,14 @@ controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QStri
 
 controls::TNumberEdit* makeNumberEdit(QWidget* parent, const char* name, long double value, QRect bounds)
 {
-    auto* edit = new controls::TNumberEdit(parent);
+    const QFont font = platform::PixelFont(platform::kFontTahoma, 24);
+    controls::TNumberEdit* edit = nullptr;
+    {
+        const platform::ApplicationFontScope scope(font);
+        edit = new controls::TNumberEdit(parent);
+    }
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setFont(platform::PixelFont(platform::kFontTahoma, 24));
+    edit->setFont(font);
     edit->setGeometry(bounds);
     // The stored order of the form design: the limits first, then the value.
     edit->SetLimit(true);

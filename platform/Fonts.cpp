@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -24,6 +25,16 @@ QFont PixelFont(const QString& designFace, int pixels)
     QFont font(InstalledFace(designFace));
     font.setPixelSize(pixels);
     return font;
+}
+
+ApplicationFontScope::ApplicationFontScope(const QFont& font) : previous_(QApplication::font())
+{
+    QApplication::setFont(font);
+}
+
+ApplicationFontScope::~ApplicationFontScope()
+{
+    QApplication::setFont(previous_);
 }
 
 } // namespace platform
