@@ -1,5 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/ProgramStyle.h"
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmapCache>
@@ -9,6 +12,7 @@ namespace app {
 void PrepareApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("BINGO"));
+    QApplication::setStyle(new TProgramStyle);
     // The style keeps a picture of every button face it has drawn, in each state, up to 10 MB;
     // the roll buttons' faces are nearly 400 KB each. Redrawing one costs far less than keeping
     // them all for the whole evening.
