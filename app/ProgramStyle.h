@@ -10,7 +10,13 @@
 namespace app {
 
 class TProgramStyle : public QProxyStyle {
+    Q_OBJECT
+
 public:
+    // Over the style of the given name: the one the application would use (the desktop's, or
+    // the one the user chose with -style or QT_STYLE_OVERRIDE).
+    explicit TProgramStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}
+
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 };

@@ -6,13 +6,17 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmapCache>
+#include <QStyle>
 
 namespace app {
 
 void PrepareApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("BINGO"));
-    QApplication::setStyle(new TProgramStyle);
+    const QStyle* style = QApplication::style();
+    if (const auto* program = qobject_cast<const TProgramStyle*>(style))
+        style = program->baseStyle();
+    QApplication::setStyle(new TProgramStyle(style->name()));
     // The style keeps a picture of every button face it has drawn, in each state, up to 10 MB;
     // the roll buttons' faces are nearly 400 KB each. Redrawing one costs far less than keeping
     // them all for the whole evening.

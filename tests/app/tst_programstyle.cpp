@@ -4,7 +4,9 @@
 #include "support/TestEnvironment.h"
 
 #include "app/ProgramStyle.h"
+#include "app/Startup.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
@@ -27,7 +29,7 @@ private slots:
     {
         QFETCH(int, picture);
         const auto which = QStyle::StandardPixmap(picture);
-        app::TProgramStyle style;
+        app::TProgramStyle style(QStringLiteral("Fusion"));
         const QIcon icon = style.standardIcon(which);
         const QIcon expected = style.baseStyle()->standardIcon(which);
         QVERIFY(!icon.isNull());
@@ -38,10 +40,28 @@ private slots:
         QCOMPARE(QIcon(icon).pixmap(16).toImage(), expected.pixmap(16).toImage());   // a copy
     }
 
+    // The style the user chose stays under the program's.
+    void chosenStyleStays()
+    {
+        const QString before = QApplication::style()->name();
+        const QString chosen = before.compare(QStringLiteral("Windows"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("Fusion")
+                                   : QStringLiteral("Windows");
+        QApplication::setStyle(chosen);
+        app::PrepareApplication();
+        auto* style = qobject_cast<app::TProgramStyle*>(QApplication::style());
+        QVERIFY(style);
+        QCOMPARE(style->baseStyle()->name().toLower(), chosen.toLower());
+        app::PrepareApplication();   // again: still over the chosen style
+        style = qobject_cast<app::TProgramStyle*>(QApplication::style());
+        QVERIFY(style);
+        QCOMPARE(style->baseStyle()->name().toLower(), chosen.toLower());
+    }
+
     // A menu bar too narrow for its items shows the overflow button with its picture.
     void narrowMenuBarShowsTheOverflowPicture()
     {
-        app::TProgramStyle style;
+        app::TProgramStyle style(QStringLiteral("Fusion"));
         QMenuBar bar;
         bar.setStyle(&style);
         for (int i = 0; i < 6; ++i)
