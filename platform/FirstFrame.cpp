@@ -35,7 +35,11 @@ private:
 
 void AfterFirstFrame(QWindow& window, std::function<void()> then)
 {
-    new FirstFrameWatch(window, std::move(then));
+    // A modal box shown while the window was being shown lets the exposure through early.
+    if (window.isExposed())
+        QTimer::singleShot(0, &window, std::move(then));
+    else
+        new FirstFrameWatch(window, std::move(then));
 }
 
 } // namespace platform

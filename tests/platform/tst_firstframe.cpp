@@ -45,6 +45,18 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(calls, 1);
     }
+
+    void runsSoonForAWindowAlreadyOnTheScreen()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int calls = 0;
+        platform::AfterFirstFrame(*window.windowHandle(), [&] { ++calls; });
+        QCOMPARE(calls, 0);
+        QTRY_COMPARE(calls, 1);
+    }
 };
 
 BINGO_TEST_MAIN(TestFirstFrame)
