@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -177,17 +178,36 @@ void guarded(benchmark::State& state, Body body)
     }
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Single starts on this machine move by half their time: each repetition takes the medians of
+// several starts of each program, alternating which starts first, one child at a time.
 void BM_StartUp(benchmark::State& state)
 {
+    constexpr int kPairs = 9;
     for (auto _ : state) {
         guarded(state, [&] {
-            Child floor(BINGO_FLOOR, "");
-            const double floorMs = double(floor.firstFrame()) / 1e6;
-            Child bingo(BINGO_PROGRAM, "");
-            const double bingoMs = double(bingo.firstFrame()) / 1e6;
-            state.SetIterationTime(bingoMs / 1e3);
-            state.counters["floor_ms"] = floorMs;
-            state.counters["bingo_ms"] = bingoMs;
+            std::vector<double> floorMs, bingoMs;
+            auto start = [](const char* program, std::vector<double>& into) {
+                Child child(program, "");
+                into.push_back(double(child.firstFrame()) / 1e6);
+            };
+            for (int pair = 0; pair < kPairs; ++pair) {
+                if (pair % 2 == 0)
+                    start(BINGO_FLOOR, floorMs);
+                start(BINGO_PROGRAM, bingoMs);
+                if (pair % 2 == 1)
+                    start(BINGO_FLOOR, floorMs);
+            }
+            const double bingo = median(bingoMs);
+            state.SetIterationTime(bingo / 1e3);
+            state.counters["floor_ms"] = median(floorMs);
+            state.counters["bingo_ms"] = bingo;
         });
     }
 }
