@@ -2,6 +2,7 @@
 
 #include <QIconEngine>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
