@@ -1,10 +1,10 @@
 #pragma once
-// One GStreamer pipeline for one MP3 file, driven from the UI thread. What the pipeline's own
+// One sound pipeline for one MP3 file, driven from the UI thread. What the pipeline's own
 // threads report reaches the owner only as queued calls in the UI thread, so no lock of
 // GStreamer's is ever held while program code runs and no call goes back into the pipeline
 // from its threads.
 
-#include <gst/gst.h>
+#include "platform/SoundModule.h"
 
 #include <QObject>
 #include <QString>
@@ -42,17 +42,19 @@ signals:
     void Failed();
 
 private:
-    static GstBusSyncReply busMessage(GstBus* bus, GstMessage* message, gpointer self);
+    static void ended(void* self);
+    static void failed(void* self);
+    static void prerolledIn(void* self);
     void start();
     bool ensureBuilt();   // builds a waiting pipeline now; false when there is none
-    void build(bool realOutput);
     void prerolled();
     void release();
 
     QString path_;
     bool id3Tagged_ = false;
-    bool waiting_ = false;               // built when the sound engine is ready
-    GstElement* pipeline_ = nullptr;
+    bool waiting_ = false;                     // built when the sound engine is ready
+    const BingoSoundModule* module_ = nullptr;
+    void* pipeline_ = nullptr;
     std::atomic<unsigned> rewinds_{0};   // read by the streaming threads to date their ends
     bool prerolled_ = false;             // as far as the UI thread has heard
     bool rewindPending_ = false;         // a rewind the pipeline could not take yet
