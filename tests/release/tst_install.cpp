@@ -113,25 +113,31 @@ private slots:
     void startsThroughTheLinkAndFindsItsSounds_data()
     {
         QTest::addColumn<QString>("removed");
-        QTest::newRow("every sound") << QString();
-        QTest::newRow("stop sound missing") << QStringLiteral("pause.mp3");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("every sound") << QString() << false;
+        QTest::newRow("stop sound missing") << QStringLiteral("pause.mp3") << true;
+        // Without its sound module the program cannot play, as when GStreamer cannot start:
+        // it starts all the same and plays nothing.
+        QTest::newRow("sound module missing") << QStringLiteral("libbingo_sound.so") << false;
     }
     void startsThroughTheLinkAndFindsItsSounds()
     {
         QFETCH(QString, removed);
+        QFETCH(bool, reported);
         QTemporaryDir other;
         QString prefix = prefixDir.path();
         if (!removed.isEmpty()) {
-            // The probe must see the error report, or a clean start would prove nothing.
+            // A prefix of its own, with the one file taken away.
             prefix = other.path();
             install(prefix);
             QVERIFY(QFile::remove(prefix + QStringLiteral("/lib/bingo/") + removed));
         }
         const ProgramStart run = StartWithProbe(prefix + QStringLiteral("/bin/bingo"));
-        if (removed.isEmpty()) {
+        if (!reported) {
             QVERIFY2(run.exitCode == 0 && run.output.contains(QStringLiteral("started")), qPrintable(run.output));
             QVERIFY2(!run.output.contains(QStringLiteral("box:")), qPrintable(run.output));
         } else {
+            // The probe must see the error report, or a clean start would prove nothing.
             QVERIFY2(run.exitCode == 2, qPrintable(run.output));
             QVERIFY2(run.output.contains(QStringLiteral("box:")) && run.output.contains(removed), qPrintable(run.output));
         }
