@@ -24,9 +24,8 @@ SoundEngine startUp(const QByteArray& modulePath)
     int realOutput = 0;
     if (!module->start(HasAudioOutputSigns(SystemAudioPlaces()), &realOutput))
         return engine;
-    engine.ready = true;
-    engine.realOutput = realOutput != 0;
     engine.module = module;
+    engine.realOutput = realOutput != 0;
     return engine;
 }
 

@@ -12,9 +12,10 @@
 namespace platform {
 
 struct SoundEngine {
-    bool ready = false;        // GStreamer started and every element the players use is there
+    // The loaded module, once GStreamer has started and every element the players use is there;
+    // null when the players cannot play at all.
+    const BingoSoundModule* module = nullptr;
     bool realOutput = false;   // an audio output was found; otherwise the players play silently
-    const BingoSoundModule* module = nullptr;   // while ready
 };
 
 // Ready is sent in the thread that began the start-up once it is over, whatever its result.

@@ -43,7 +43,7 @@ bool SoundPipeline::ensureBuilt()
 void SoundPipeline::start()
 {
     const SoundEngine& engine = WaitSoundEngine();
-    if (!engine.ready)
+    if (!engine.module)
         failUnknown();
     const BingoSoundEvents events{this, &SoundPipeline::ended, &SoundPipeline::failed, &SoundPipeline::prerolledIn};
     pipeline_ = engine.module->open(QFile::encodeName(path_).constData(), id3Tagged_, engine.realOutput, &events);
