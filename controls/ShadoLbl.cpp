@@ -272,10 +272,7 @@ void SetTitleBarStyle(TShadowLabel& label)
     label.Shadow()->SetVisible(false);
     label.SetTextGradation(tgNone);
     label.SetEllipsis(elNone);
-    QFont font = label.font();
-    font.setFamily(platform::InstalledFace(platform::kFontGothic));
-    font.setPixelSize(27);
-    label.setFont(font);
+    label.setFont(platform::PixelFont(platform::kFontGothic, 27));
     label.SetFontColor(clWhite);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Fonts.h"
 
+#include "platform/FaceSizes.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
@@ -24,6 +26,7 @@ QFont PixelFont(const QString& designFace, int pixels)
 {
     QFont font(InstalledFace(designFace));
     font.setPixelSize(pixels);
+    PrepareFaceSize(font);
     return font;
 }
 
