@@ -35,7 +35,9 @@ private slots:
         for (const char* name : {"libqt6widgets6", "gstreamer1.0-plugins-base",
                                  "gstreamer1.0-plugins-good", "fonts-noto-cjk", "fonts-noto-cjk-extra",
                                  // found by dpkg-shlibdeps from the program's links
-                                 "libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libgstreamer1.0-0"})
+                                 "libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libgstreamer1.0-0",
+                                 // the exact Qt release, for the private font cache the program uses
+                                 "qt6-base-abi"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void dependsNameTheRuntimePackages()
