@@ -3,7 +3,6 @@
 #include "platform/Exception.h"
 
 #include <QLocale>
-#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +13,6 @@
 namespace platform {
 
 namespace {
-
-__extension__ typedef unsigned __int128 UInt128;
 
 int hexDigitValue(QChar c)
 {
@@ -81,27 +78,6 @@ bool readInteger(QStringView text, int bits, qint64& result)
 }
 
 constexpr int kSignificant = 15;
-constexpr quint64 kLowest15 = 100000000000000ull;   // 10^14
-constexpr quint64 kBeyond15 = 10 * kLowest15;
-
-// The exact paths below need the x87 80-bit format; elsewhere the C library does all the work.
-constexpr bool kExtended = std::numeric_limits<long double>::digits == 64;
-// The largest exact powers: 5^27 and 10^27 still fit in the 64-bit significand.
-constexpr int kExactPowers = 28;
-constexpr auto kPowersOf5 = [] {
-    std::array<quint64, kExactPowers> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 5;
-    return p;
-}();
-constexpr auto kPowersOf10 = [] {
-    std::array<long double, kExactPowers> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 10;
-    return p;
-}();
 
 // A finite, non-zero number rounded to 15 significant digits, trailing zeros dropped.
 struct Digits {
@@ -117,54 +93,14 @@ void dropTrailingZeros(Digits& d)
         --d.count;
 }
 
-// |x| = m * 2^(b - 64) with m the 64-bit significand, so |x| * 10^s = m * 5^s * 2^(s + b - 64):
-// for s up to 27 a 128-bit product shifted right, whose shifted-out bits round it exactly, to
-// nearest with ties to even as the C library prints. Returns false outside those scales.
-bool scaledDigits(long double x, Digits& d)
-{
-    if (!kExtended)
-        return false;
-    int b = 0;
-    const quint64 m = quint64(std::ldexp(std::frexp(std::fabs(x), &b), 64));
-    int e10 = int(std::floor((b - 1) * 0.30102999566398120));   // may be one too low
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int s = kSignificant - 1 - e10;
-        const int shift = 64 - b - s;
-        if (s < 0 || s >= kExactPowers || shift <= 0 || shift >= 128)
-            return false;
-        const UInt128 product = UInt128(m) * kPowersOf5[std::size_t(s)];
-        const UInt128 whole = product >> shift;
-        if (whole >= kBeyond15) {
-            ++e10;
-            continue;
-        }
-        if (whole < kLowest15)
-            return false;
-        const UInt128 rest = product - (whole << shift);
-        const UInt128 half = UInt128(1) << (shift - 1);
-        quint64 n = quint64(whole);
-        if (rest > half || (rest == half && (n & 1)))
-            ++n;
-        if (n == kBeyond15) {
-            n = kLowest15;
-            ++e10;
-        }
-        d.negative = x < 0;
-        d.exponent = e10;
-        for (int i = kSignificant - 1; i >= 0; --i, n /= 10)
-            d.digit[i] = char('0' + n % 10);
-        d.count = kSignificant;
-        dropTrailingZeros(d);
-        return true;
-    }
-    return false;
-}
-
+// The C library rounds exactly, to nearest with ties to even.
 void printedDigits(long double x, Digits& d)
 {
     char buf[64];
+    const locale_t previous = uselocale(cLocale());
     std::snprintf(buf, sizeof buf, "%.14Le", x);
-    // buf is "[-]d.ddddddddddddddde[+-]nn"; the point may be the process locale's.
+    uselocale(previous);
+    // buf is "[-]d.ddddddddddddddde[+-]nn".
     const char* p = buf;
     d.negative = *p == '-';
     if (d.negative)
@@ -195,51 +131,6 @@ void appendZeros(NumberChars& out, qsizetype n)
         out.resize(out.size() + n, QChar(u'0'));
 }
 
-// The number a float text denotes, when at most 19 significant digits remain and the power of
-// ten is exact: both are then exact long doubles and one correctly rounded multiplication or
-// division gives just what strtold gives. Returns false for the library to do it.
-bool exactValue(bool negative, QStringView intDigits, QStringView fracDigits, QStringView exponent, long double& v)
-{
-    if (!kExtended || fracDigits.size() > kExactPowers || exponent.size() > 5)
-        return false;
-    int power = 0;
-    for (QChar c : exponent)
-        if (IsAsciiDigit(c))
-            power = power * 10 + (c.unicode() - u'0');
-    if (exponent.startsWith(u'-'))
-        power = -power;
-    power -= int(fracDigits.size());
-    quint64 n = 0;
-    int kept = 0;
-    int zeros = 0;   // zeros after the last other digit, not yet in n
-    for (QStringView part : {intDigits, fracDigits}) {
-        for (QChar c : part) {
-            if (c == u'0') {
-                zeros += n != 0;
-                continue;
-            }
-            kept += zeros + 1;
-            if (kept > 19)
-                return false;
-            for (; zeros > 0; --zeros)
-                n *= 10;
-            n = n * 10 + (c.unicode() - u'0');
-        }
-    }
-    power += zeros;
-    if (n == 0)
-        v = 0;
-    else if (power >= 0 && power < kExactPowers)
-        v = static_cast<long double>(n) * kPowersOf10[std::size_t(power)];
-    else if (power < 0 && -power < kExactPowers)
-        v = static_cast<long double>(n) / kPowersOf10[std::size_t(-power)];
-    else
-        return false;
-    if (negative)
-        v = -v;
-    return true;
-}
-
 } // namespace
 
 QChar DecimalSeparator()
@@ -268,8 +159,7 @@ void AppendFloat(NumberChars& out, long double x, QChar decimal, FloatNotation n
         return out.append(u'0');
 
     Digits d;
-    if (!scaledDigits(x, d))
-        printedDigits(x, d);
+    printedDigits(x, d);
     if (d.negative)
         out.append(u'-');
     const int e = d.exponent;
@@ -348,24 +238,22 @@ long double StrToFloat(QStringView text, QChar decimal)
     if (i != size)
         fail();
 
-    long double v = 0;
-    if (!exactValue(sign == u"-", intDigits, fracDigits, exponent, v)) {
-        QVarLengthArray<char, 64> c;
-        const auto add = [&c](QStringView s) {
-            for (QChar ch : s)
-                c.append(char(ch.unicode()));
-        };
-        add(sign);
-        add(intDigits.isEmpty() ? QStringView(u"0") : intDigits);
-        c.append('.');
-        add(fracDigits.isEmpty() ? QStringView(u"0") : fracDigits);
-        if (!exponent.isEmpty()) {
-            c.append('e');
-            add(exponent);
-        }
-        c.append('\0');
-        v = strtold_l(c.data(), nullptr, cLocale());
+    // The checked text, rewritten for the C library in its own locale.
+    QVarLengthArray<char, 64> c;
+    const auto add = [&c](QStringView s) {
+        for (QChar ch : s)
+            c.append(char(ch.unicode()));
+    };
+    add(sign);
+    add(intDigits.isEmpty() ? QStringView(u"0") : intDigits);
+    c.append('.');
+    add(fracDigits.isEmpty() ? QStringView(u"0") : fracDigits);
+    if (!exponent.isEmpty()) {
+        c.append('e');
+        add(exponent);
     }
+    c.append('\0');
+    const long double v = strtold_l(c.data(), nullptr, cLocale());
     if (std::isinf(v))
         fail();
     return v;
