@@ -1,7 +1,5 @@
 #include "platform/Fonts.h"
 
-#include "platform/FaceSizes.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
@@ -26,7 +24,6 @@ QFont PixelFont(const QString& designFace, int pixels)
 {
     QFont font(InstalledFace(designFace));
     font.setPixelSize(pixels);
-    PrepareFaceSize(font);
     return font;
 }
 

@@ -110,6 +110,31 @@ private slots:
         QVERIFY(icons > 0);
     }
 
+    // A symbol of Qt's private API ties the program to one Qt release: the distribution's
+    // next Qt update would break it.
+    void importsNoPrivateQtSymbol()
+    {
+        int binaries = 0;
+        QDirIterator it(path(QStringLiteral("lib/bingo")), QDir::Files);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly) || f.read(4) != QByteArray("\x7f" "ELF"))
+                continue;
+            ++binaries;
+            QString symbols;
+            QCOMPARE(RunTool(QStringLiteral("objdump"), {QStringLiteral("-T"), file}, &symbols), 0);
+            QStringList privateImports;
+            for (const QString& line : symbols.split(u'\n')) {
+                if (line.contains(QStringLiteral("*UND*")) && line.contains(QStringLiteral("Qt_6_PRIVATE_API")))
+                    privateImports << line.section(u' ', -1);
+            }
+            QVERIFY2(privateImports.isEmpty(), qPrintable(file + u'\n' + privateImports.join(u'\n')));
+        }
+        // The program and its sound module.
+        QVERIFY(binaries >= 2);
+    }
+
     void startsThroughTheLinkAndFindsItsSounds_data()
     {
         QTest::addColumn<QString>("removed");

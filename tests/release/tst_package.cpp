@@ -15,6 +15,24 @@ class TestPackage : public QObject {
     QString deb;
     QString root() const { return work.path() + QStringLiteral("/root"); }
 
+    QString dependsField() const
+    {
+        QString depends;
+        if (RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}, &depends) != 0)
+            return QStringLiteral("<dpkg-deb failed> ") + depends;
+        return depends.trimmed();
+    }
+
+    // Each alternative of each entry ("name (op version)"), blanks trimmed.
+    static QStringList dependsAlternatives(const QString& depends)
+    {
+        QStringList all;
+        for (const QString& entry : depends.split(u','))
+            for (const QString& alternative : entry.split(u'|'))
+                all << alternative.trimmed();
+        return all;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -35,22 +53,30 @@ private slots:
         for (const char* name : {"libqt6widgets6", "gstreamer1.0-plugins-base",
                                  "gstreamer1.0-plugins-good", "fonts-noto-cjk", "fonts-noto-cjk-extra",
                                  // found by dpkg-shlibdeps from the program's links
-                                 "libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libgstreamer1.0-0",
-                                 // the exact Qt release, for the private font cache the program uses
-                                 "qt6-base-abi"})
+                                 "libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libgstreamer1.0-0"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void dependsNameTheRuntimePackages()
     {
         QFETCH(QString, package);
-        QString depends;
-        QCOMPARE(RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}, &depends), 0);
+        const QString depends = dependsField();
         QStringList names;
-        for (const QString& entry : depends.split(u',')) {
-            for (const QString& alternative : entry.split(u'|'))
-                names << alternative.trimmed().section(u' ', 0, 0).section(u':', 0, 0);
-        }
+        for (const QString& alternative : dependsAlternatives(depends))
+            names << alternative.section(u' ', 0, 0).section(u':', 0, 0);
         QVERIFY2(names.contains(package), qPrintable(depends));
+    }
+
+    // A Qt package held to one release (qt6-base-abi (= 6.4.2)) or capped ((<< 6.5)) makes the
+    // package uninstallable at the distribution's next Qt update; a lowest version is fine.
+    void dependsPinNoQtRelease()
+    {
+        const QString depends = dependsField();
+        for (const QString& alternative : dependsAlternatives(depends)) {
+            const QString name = alternative.section(u' ', 0, 0);
+            if (name.contains(QStringLiteral("qt"), Qt::CaseInsensitive))
+                QVERIFY2(!alternative.contains(QStringLiteral("(=")) && !alternative.contains(u'<'),
+                         qPrintable(depends));
+        }
     }
 
     void layoutUnderUsr()
