@@ -63,14 +63,9 @@ controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QStri
 
 controls::TNumberEdit* makeNumberEdit(QWidget* parent, const char* name, long double value, QRect bounds)
 {
-    const QFont font = platform::PixelFont(platform::kFontTahoma, 24);
-    controls::TNumberEdit* edit = nullptr;
-    {
-        const platform::ApplicationFontScope scope(font);
-        edit = new controls::TNumberEdit(parent);
-    }
+    auto* edit = new controls::TNumberEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setFont(font);
+    edit->setFont(platform::PixelFont(platform::kFontTahoma, 24));
     edit->setGeometry(bounds);
     // The stored order of the form design: the limits first, then the value.
     edit->SetLimit(true);

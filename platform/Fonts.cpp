@@ -1,6 +1,5 @@
 #include "platform/Fonts.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -25,16 +24,6 @@ QFont PixelFont(const QString& designFace, int pixels)
     QFont font(InstalledFace(designFace));
     font.setPixelSize(pixels);
     return font;
-}
-
-ApplicationFontScope::ApplicationFontScope(const QFont& font) : previous_(QApplication::font())
-{
-    QApplication::setFont(font);
-}
-
-ApplicationFontScope::~ApplicationFontScope()
-{
-    QApplication::setFont(previous_);
 }
 
 } // namespace platform

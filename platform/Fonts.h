@@ -19,19 +19,4 @@ QString InstalledFace(const QString& designFace);
 // A font of the face with the given character height in pixels.
 QFont PixelFont(const QString& designFace, int pixels);
 
-// Makes the application font `font` for as long as it lives. Qt's line edit lays out its first
-// text in the application font before it takes its own; made under the font it is about to get,
-// it loads no desktop face only for that (about a tenth of the main window's build). The font set
-// back counts as set by the program: it no longer follows a change of the desktop's font.
-class ApplicationFontScope {
-public:
-    explicit ApplicationFontScope(const QFont& font);
-    ~ApplicationFontScope();
-    ApplicationFontScope(const ApplicationFontScope&) = delete;
-    ApplicationFontScope& operator=(const ApplicationFontScope&) = delete;
-
-private:
-    QFont previous_;
-};
-
 } // namespace platform
