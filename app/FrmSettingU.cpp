@@ -1,10 +1,7 @@
 #include "app/FrmSettingU.h"
 
-#include "app/Background.h"
-#include "app/Buttons.h"
 #include "app/CommonU.h"
-#include "app/OwnerCenter.h"
-#include "app/TitleBar.h"
+#include "app/FormHelpers.h"
 #include "controls/ShadoLbl.h"
 #include "platform/Application.h"
 #include "platform/Color.h"

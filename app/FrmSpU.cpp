@@ -1,9 +1,6 @@
 #include "app/FrmSpU.h"
 
-#include "app/Background.h"
-#include "app/Buttons.h"
-#include "app/NumberValue.h"
-#include "app/OwnerCenter.h"
+#include "app/FormHelpers.h"
 #include "app/ProgramFolder.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
