@@ -1,7 +1,6 @@
 // The game: pool, snapshot, draw, settle, end, chance rule and the uncalled-number list.
 
 #include "engine/BINGOGame.h"
-#include "support/TestEnvironment.h"
 
 #include <QObject>
 #include <QTest>
@@ -199,5 +198,6 @@ private slots:
     }
 };
 
-BINGO_TEST_MAIN(TestGame)
+// The engine has no Qt side: no application object, no environment to prepare.
+QTEST_APPLESS_MAIN(TestGame)
 #include "tst_game.moc"

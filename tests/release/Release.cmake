@@ -12,3 +12,6 @@ foreach(target tst_release_install tst_release_package)
     BINGO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BINGO_PROBE_PLUGINS="${CMAKE_CURRENT_BINARY_DIR}/probe")
 endforeach()
+
+# The package is made from this build folder, as the layer probes build in it: one at a time.
+set_tests_properties(tst_release_package PROPERTIES RESOURCE_LOCK bingo_build_folder)

@@ -1,0 +1,44 @@
+# The layers hold: a file of one library that includes a header of a layer it may not use does
+# not compile. Each probe is one source file in the context of one library, built on its own by
+# the test (so a failing probe never breaks the build). A probe that must build shows the
+# context works; one that must fail passes only when the compiler does not find the header.
+
+set(BINGO_LAYER_PROBES ${CMAKE_CURRENT_BINARY_DIR}/layer-probes)
+
+# bingo_layer_probe(<name> <library> <header> BUILDS|FAILS)
+function(bingo_layer_probe name library header expectation)
+  set(target bingo_layer_probe_${name})
+  file(CONFIGURE OUTPUT ${BINGO_LAYER_PROBES}/${name}.cpp CONTENT "#include ${header}\n")
+  add_library(${target} OBJECT EXCLUDE_FROM_ALL ${BINGO_LAYER_PROBES}/${name}.cpp)
+  target_link_libraries(${target} PRIVATE ${library})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  bingo_warnings(${target})
+  set(test tst_layers_${name})
+  add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
+  # One build at a time in the build folder.
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK bingo_build_folder TIMEOUT 300)
+  if(expectation STREQUAL "FAILS")
+    string(REGEX REPLACE "^[<\"](.*)[>\"]$" "\\1" file ${header})
+    string(REPLACE "." "\\." file ${file})
+    set_tests_properties(${test} PROPERTIES PASS_REGULAR_EXPRESSION "${file}: No such file or directory")
+  endif()
+endfunction()
+
+# engine -> nothing: no Qt, no other layer.
+bingo_layer_probe(engine_sees_itself bingo_engine "\"engine/BINGOGame.h\"" BUILDS)
+bingo_layer_probe(engine_sees_no_qt bingo_engine "<QObject>" FAILS)
+bingo_layer_probe(engine_sees_no_platform bingo_engine "\"platform/Random.h\"" FAILS)
+
+# platform -> Qt only.
+bingo_layer_probe(platform_sees_itself bingo_platform "\"platform/Fonts.h\"" BUILDS)
+bingo_layer_probe(platform_sees_no_controls bingo_platform "\"controls/NumberEdit.h\"" FAILS)
+bingo_layer_probe(platform_sees_no_app bingo_platform "\"app/FrmMainU.h\"" FAILS)
+bingo_layer_probe(platform_sees_no_engine bingo_platform "\"engine/BINGOGame.h\"" FAILS)
+
+# controls -> platform.
+bingo_layer_probe(controls_see_platform bingo_controls "\"platform/Color.h\"" BUILDS)
+bingo_layer_probe(controls_see_no_app bingo_controls "\"app/FrmMainU.h\"" FAILS)
+bingo_layer_probe(controls_see_no_engine bingo_controls "\"engine/BINGOGame.h\"" FAILS)
+
+# app -> controls, platform, engine; the controls stay inside it, its users do not see them.
+bingo_layer_probe(app_users_see_no_controls bingo_app "\"controls/NumberEdit.h\"" FAILS)
