@@ -3,9 +3,8 @@
 // confirmed in the middle of rolls, refused new games, and roster edits. After every step the
 // game, the board and the buttons agree, and no window or control is left behind.
 // BINGO_SOAK_GAMES sets the number of games (default 2000), BINGO_SOAK_SEED the script's seed.
-// The chance dialog's chime is left out: opening a fresh player for every dialog can hang inside
-// Qt's GStreamer backend (see docs/RELIABILITY.md), and the player has tests of its own. Its
-// missing file is reported at every dialog, and the dialog goes on without it.
+// The chance dialog's chime is left out, as the player has tests of its own: its missing file is
+// reported at every dialog, and the dialog goes on without it.
 
 #include "app/FrmMainU.h"
 #include "app/FrmSettingU.h"
