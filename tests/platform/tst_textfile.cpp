@@ -50,6 +50,11 @@ private slots:
         QTest::newRow("cp932 half-width kana") << hex("b1") << TEncoding::SystemCodePage << QStringLiteral("ｱ");
         QTest::newRow("cp932 bad bytes") << hex("41ff42") << TEncoding::SystemCodePage << QStringLiteral("A・B");
         QTest::newRow("cp932 cut lead byte") << hex("418a") << TEncoding::SystemCodePage << QStringLiteral("A・");
+        QTest::newRow("cp932 unassigned pair") << hex("41854042") << TEncoding::SystemCodePage << QStringLiteral("A・B");
+        QTest::newRow("cp932 unassigned pair, high trail") << hex("eb9f") << TEncoding::SystemCodePage << QStringLiteral("・");
+        QTest::newRow("cp932 lead byte, no trail byte") << hex("8a2041") << TEncoding::SystemCodePage << QStringLiteral("・ A");
+        QTest::newRow("cp932 lone bad bytes") << hex("a0fdfe") << TEncoding::SystemCodePage << QStringLiteral("・・・");
+        QTest::newRow("cp932 bad byte then a pair") << hex("ff8ab2") << TEncoding::SystemCodePage << QStringLiteral("・幹");
         QTest::newRow("utf-8 without mark reads as cp932") << hex("e5b9b9") << TEncoding::SystemCodePage
                                                            << QStringLiteral("蟷ｹ");
         QTest::newRow("utf-8") << hex("efbbbfe5b9b9e4ba8b") << TEncoding::UTF8 << QStringLiteral("幹事");
