@@ -3,11 +3,14 @@
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 #include "support/TestEnvironment.h"
+#include "support/UserLocale.h"
 
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using platform::TEncoding;
 
@@ -125,6 +128,54 @@ private slots:
             QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(e.Message()));
             QVERIFY(e.Message().endsWith(u' '));
         }
+    }
+
+    // The reason at the end of a file error is the C library's, in the user's language.
+    void errorsEndWithTheSystemsReason_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("reason");
+        const QString ja = QStringLiteral("ja_JP.UTF-8");
+        QTest::newRow("read, missing") << false << QStringLiteral("missing.txt") << ja
+                                       << QStringLiteral("そのようなファイルやディレクトリはありません");
+        QTest::newRow("read, a folder") << false << QStringLiteral("sub") << ja << QStringLiteral("ディレクトリです");
+        QTest::newRow("write, no folder") << true << QStringLiteral("none/f.txt") << ja
+                                          << QStringLiteral("そのようなファイルやディレクトリはありません");
+        QTest::newRow("write, a folder in the way") << true << QStringLiteral("sub") << ja
+                                                    << QStringLiteral("ディレクトリです");
+        QTest::newRow("read, C locale") << false << QStringLiteral("missing.txt") << QString()
+                                        << QStringLiteral("No such file or directory");
+    }
+    void errorsEndWithTheSystemsReason()
+    {
+        QFETCH(bool, write);
+        QFETCH(QString, name);
+        QFETCH(QString, locale);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("sub/inside"));
+        const QString path = dir.filePath(name);
+        std::optional<bingotest::UserLocale> user;
+        if (!locale.isEmpty()) {
+            user.emplace(locale);
+            QVERIFY2(user->Failure().isEmpty(), qPrintable(user->Failure()));
+        }
+        try {
+            TEncoding found = TEncoding::SystemCodePage;
+            if (write)
+                platform::SaveTextFile(path, QStringLiteral("x"), TEncoding::SystemCodePage);
+            else
+                platform::LoadTextFile(path, found);
+            QFAIL("no error");
+        } catch (const platform::Exception& e) {
+            const QString expected = write ? QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason)
+                                           : QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, reason);
+            QCOMPARE(e.Message(), expected);
+        }
+        // Nothing is left behind, no temporary file either.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"sub"});
     }
 
     void splitsLines_data()
