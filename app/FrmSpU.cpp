@@ -2,6 +2,7 @@
 
 #include "app/Background.h"
 #include "app/Buttons.h"
+#include "app/EscapeKey.h"
 #include "app/NumberValue.h"
 #include "app/OwnerCenter.h"
 #include "app/ProgramFolder.h"
@@ -18,7 +19,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -127,6 +127,8 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
     MediaPlayer1 = new platform::TMediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
 
+    // No cancel button: only the close box leaves without a choice.
+    keepOpenOnEscape(this);
     btnOK->setFocus();
 }
 
@@ -231,16 +233,6 @@ void TFrmSp::FormClose()
 {
     if (soundOpen_)
         MediaPlayer1->Stop();
-}
-
-void TFrmSp::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc does nothing; only the close box leaves without a choice.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace app
