@@ -54,9 +54,13 @@ controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QStri
     auto* label = new controls::TCustomLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->SetTransparent(true);
-    label->setFont(platform::PixelFont(platform::kFontTahoma, 19));
+    // The design's bounds and gaps stay: the stand-in face sets Japanese wider than the design
+    // face did, so the caption is narrowed to the label's width, and its line, taller than the
+    // design's, is centred on the label so the characters lie within it.
+    label->SetAutoSize(false);
+    label->SetLayout(platform::tlCenter);
+    label->setFont(platform::NarrowedToFit(platform::PixelFont(platform::kFontTahoma, 19), caption, bounds.width()));
     label->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-    // Sized to its caption, as a label is by default, so the installed face never clips it.
     label->SetCaption(caption);
     return label;
 }

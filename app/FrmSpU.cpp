@@ -48,11 +48,8 @@ void fitBefore(QLabel* label, const QWidget* next)
 {
     constexpr int kGap = 4;
     const int room = next->x() - kGap - label->x();
-    const int width = label->width();
-    if (width > room) {
-        QFont font = label->font();
-        font.setStretch(room * 100 / width);
-        label->setFont(font);
+    if (label->width() > room) {
+        label->setFont(platform::NarrowedToFit(label->font(), label->text(), room));
         label->adjustSize();
     }
 }
