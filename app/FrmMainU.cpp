@@ -19,9 +19,11 @@
 #include "platform/NumberText.h"
 #include "platform/Random.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -117,6 +119,14 @@ void TFrmMain::buildForm()
     N1 = menuBar()->addAction(QStringLiteral("チャンスイベント設定"));
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, platform::Handler(this, &TFrmMain::N1Click));
+
+    // A window shortcut, so F11 works whichever control has the focus.
+    actFullScreen = new QAction(this);
+    actFullScreen->setObjectName(QStringLiteral("actFullScreen"));
+    actFullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    actFullScreen->setShortcutContext(Qt::WindowShortcut);
+    addAction(actFullScreen);
+    connect(actFullScreen, &QAction::triggered, this, platform::Handler(this, &TFrmMain::ToggleFullScreen));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("FrmMainClient"));
@@ -457,6 +467,13 @@ void TFrmMain::DecideNo()
     } else {
         bbtnStart->setEnabled(true);
     }
+}
+
+void TFrmMain::ToggleFullScreen()
+{
+    // Only the full-screen state flips: leaving it brings back the window as it was, maximized
+    // as it opens (or as the operator left it). The panels follow as on any resize.
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
 void TFrmMain::N1Click()
