@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-
 using platform::TEncoding;
 
 Q_DECLARE_METATYPE(platform::TEncoding)
@@ -145,7 +143,7 @@ private slots:
                                           << QStringLiteral("そのようなファイルやディレクトリはありません");
         QTest::newRow("write, a folder in the way") << true << QStringLiteral("sub") << ja
                                                     << QStringLiteral("ディレクトリです");
-        QTest::newRow("read, C locale") << false << QStringLiteral("missing.txt") << QString()
+        QTest::newRow("read, C locale") << false << QStringLiteral("missing.txt") << QStringLiteral("C")
                                         << QStringLiteral("No such file or directory");
     }
     void errorsEndWithTheSystemsReason()
@@ -157,11 +155,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("sub/inside"));
         const QString path = dir.filePath(name);
-        std::optional<bingotest::UserLocale> user;
-        if (!locale.isEmpty()) {
-            user.emplace(locale);
-            QVERIFY2(user->Failure().isEmpty(), qPrintable(user->Failure()));
-        }
+        const bingotest::UserLocale user(locale);
+        QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
         try {
             TEncoding found = TEncoding::SystemCodePage;
             if (write)

@@ -25,6 +25,9 @@ const Generated& generated(const QString& name)
         return it->second;
     Generated g;
     g.folder = std::make_unique<QTemporaryDir>();
+    // The C library's own locale needs no files.
+    if (name == QLatin1String("C"))
+        return made.emplace(name, std::move(g)).first->second;
     const qsizetype dot = name.indexOf(u'.');
     const QString charmap = dot < 0 ? QStringLiteral("UTF-8") : name.mid(dot + 1);
     QProcess localedef;

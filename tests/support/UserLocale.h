@@ -9,7 +9,7 @@ namespace bingotest {
 
 class UserLocale {
 public:
-    // name: "ja_JP.UTF-8", made from the locale source and character map it names.
+    // name: "ja_JP.UTF-8", made from the locale source and character map it names, or "C".
     explicit UserLocale(const QString& name);
     ~UserLocale();
     UserLocale(const UserLocale&) = delete;
