@@ -20,6 +20,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <sys/prctl.h>
 
 using bingotest::child;
@@ -153,8 +156,29 @@ private slots:
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// libxkbcommon-x11, which Qt's X11 platform loads, hands strndup a name without a NUL after it
+// (reading no further than its length, as strndup may); AddressSanitizer's strict string checks
+// take that for an overflow. The test starts itself again without that one check.
+void withoutStrictStringChecks(char** argv)
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string changed = options ? options : "";
+    const std::string strict = "strict_string_checks=1";
+    const std::size_t at = changed.find(strict);
+    if (at == std::string::npos)
+        return;
+    changed.replace(at, strict.size(), "strict_string_checks=0");
+    setenv("ASAN_OPTIONS", changed.c_str(), 1);
+    execv("/proc/self/exe", argv);
+}
+#endif
+
 int main(int argc, char** argv)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    withoutStrictStringChecks(argv);
+#endif
     bingotest::PrepareEnvironment();
     VirtualDisplay display;
     if (!display.Failure().isEmpty()) {
