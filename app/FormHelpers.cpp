@@ -3,6 +3,9 @@
 #include "controls/ShadoLbl.h"
 #include "platform/Fonts.h"
 
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +20,20 @@ namespace {
 
 // 2^63 exactly: the first value whose integer part no longer fits.
 constexpr long double kWholeLimit = 9223372036854775808.0L;
+
+class EscapeFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The key reaches the dialog once the focused control has passed it on.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -77,6 +94,11 @@ qint64 WholeValue(long double value)
     if (whole < -kWholeLimit)
         return std::numeric_limits<qint64>::min();
     return qint64(whole);
+}
+
+void keepOpenOnEscape(QDialog* dialog)
+{
+    dialog->installEventFilter(new EscapeFilter(dialog));
 }
 
 } // namespace app

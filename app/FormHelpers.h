@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QDialog;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +31,10 @@ controls::TShadowLabel* MakeTitleBar(QWidget* panel, const QString& caption);
 
 // Moves a dialog so its centre meets its owner's; a dialog without an owner stays put.
 void centerOnOwner(QWidget* dialog);
+
+// Dialogs that close only by their own buttons or by the close box: Esc does nothing there,
+// where a dialog would otherwise take it as "cancel" and lose what was typed or chosen.
+void keepOpenOnEscape(QDialog* dialog);
 
 // The whole part of a number field's value, as the windows read it. FitsWhole: the integer
 // part (cut toward zero) fits a signed 64-bit integer. WholeValue: that integer part, saturated

@@ -16,9 +16,11 @@
 #include "platform/NumberText.h"
 #include "platform/Random.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -51,9 +53,13 @@ controls::TCustomLabel* makeLabel(QWidget* parent, const char* name, const QStri
     auto* label = new controls::TCustomLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->SetTransparent(true);
-    label->setFont(platform::PixelFont(platform::kFontTahoma, 19));
+    // The design's bounds and gaps stay: the stand-in face sets Japanese wider than the design
+    // face did, so the caption is narrowed to the label's width, and its line, taller than the
+    // design's, is centred on the label so the characters lie within it.
+    label->SetAutoSize(false);
+    label->SetLayout(platform::tlCenter);
+    label->setFont(platform::NarrowedToFit(platform::PixelFont(platform::kFontTahoma, 19), caption, bounds.width()));
     label->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-    // Sized to its caption, as a label is by default, so the installed face never clips it.
     label->SetCaption(caption);
     return label;
 }
@@ -105,6 +111,14 @@ void TFrmMain::buildForm()
     N1 = menuBar()->addAction(QStringLiteral("チャンスイベント設定"));
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, platform::Handler(this, &TFrmMain::N1Click));
+
+    // A window shortcut, so F11 works whichever control has the focus.
+    actFullScreen = new QAction(this);
+    actFullScreen->setObjectName(QStringLiteral("actFullScreen"));
+    actFullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    actFullScreen->setShortcutContext(Qt::WindowShortcut);
+    addAction(actFullScreen);
+    connect(actFullScreen, &QAction::triggered, this, platform::Handler(this, &TFrmMain::ToggleFullScreen));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("FrmMainClient"));
@@ -445,6 +459,13 @@ void TFrmMain::DecideNo()
     } else {
         bbtnStart->setEnabled(true);
     }
+}
+
+void TFrmMain::ToggleFullScreen()
+{
+    // Only the full-screen state flips: leaving it brings back the window as it was, maximized
+    // as it opens (or as the operator left it). The panels follow as on any resize.
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
 void TFrmMain::N1Click()

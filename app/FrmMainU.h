@@ -44,6 +44,8 @@ public:
     void bbtnEndClick();
     void N1Click();
     void MediaPlayer1Notify();
+    // F11: the window over the whole screen without its frame (projector mode), and back.
+    void ToggleFullScreen();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +85,7 @@ private:
     QPushButton* bbtnStart = nullptr;
     QPushButton* bbtnEnd = nullptr;
     QAction* N1 = nullptr;
+    QAction* actFullScreen = nullptr;
     QTimer* Timer1 = nullptr;
     platform::TMediaPlayer* MediaPlayer1 = nullptr;
     platform::TMediaPlayer* MediaPlayer2 = nullptr;

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace app {
@@ -26,6 +29,33 @@ bool isBlankChar(QChar c)
 bool isBlank(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), isBlankChar);
+}
+
+// Characters that the text box would take as the end of a line (the paragraph separator and
+// the two marks Qt keeps for frames): a name that holds one is shown with this stand-in in its
+// place, and the character itself is kept in the stand-in's format, so the line stays one line
+// and the save writes the character back.
+constexpr char16_t kStandIn = u'\uFFFD';
+constexpr int kHeldCharacter = QTextFormat::UserProperty + 1;
+
+bool breaksTheLine(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+}
+
+// The block's text with each stand-in that holds a character given that character again.
+QString heldText(const QTextBlock& block)
+{
+    QString text;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        QString part = fragment.text();
+        const QVariant held = fragment.charFormat().property(kHeldCharacter);
+        if (held.isValid())
+            part.replace(QChar(kStandIn), QChar(char16_t(held.toUInt())));
+        text += part;
+    }
+    return text;
 }
 
 } // namespace
@@ -84,6 +114,16 @@ TFrmSetting::TFrmSetting(QWidget* owner) : QDialog(owner)
 
     setTabOrder(memBINGO, Button1);
     memBINGO->setFocus();
+    // Closes by "登　録" or by the close box; Esc would throw the edits away.
+    keepOpenOnEscape(this);
+    // What is typed after a stand-in is typed text, not another held character.
+    connect(memBINGO, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!memBINGO->textCursor().hasSelection() && memBINGO->currentCharFormat().hasProperty(kHeldCharacter)) {
+            QTextCharFormat typed = memBINGO->currentCharFormat();
+            typed.clearProperty(kHeldCharacter);
+            memBINGO->setCurrentCharFormat(typed);
+        }
+    });
 }
 
 TFrmSetting::~TFrmSetting() = default;
@@ -108,14 +148,38 @@ void TFrmSetting::setMemoText(const QString& text)
 {
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    memBINGO->setPlainText(plain);
+    QList<qsizetype> held;
+    QString shown = plain;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (breaksTheLine(shown[i])) {
+            held.append(i);
+            shown[i] = QChar(kStandIn);
+        }
+    }
+    memBINGO->setPlainText(shown);
+    // One position of the text is one position of the document: each "\n" became one break.
+    QTextDocument* document = memBINGO->document();
+    document->setUndoRedoEnabled(false);
+    for (qsizetype i : held) {
+        QTextCursor cursor(document);
+        cursor.setPosition(int(i));
+        cursor.setPosition(int(i) + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setProperty(kHeldCharacter, uint(plain[i].unicode()));
+        cursor.mergeCharFormat(format);
+    }
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
 }
 
 QString TFrmSetting::MemoText() const
 {
-    QString text = memBINGO->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
+    // Block by block: QPlainTextEdit::toPlainText() would turn U+00A0 into a blank and U+2028
+    // into a line break.
+    QStringList lines;
+    for (QTextBlock block = memBINGO->document()->begin(); block.isValid(); block = block.next())
+        lines.append(heldText(block));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 void TFrmSetting::Button1Click()

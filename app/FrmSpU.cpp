@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -45,11 +44,8 @@ void fitBefore(QLabel* label, const QWidget* next)
 {
     constexpr int kGap = 4;
     const int room = next->x() - kGap - label->x();
-    const int width = label->width();
-    if (width > room) {
-        QFont font = label->font();
-        font.setStretch(room * 100 / width);
-        label->setFont(font);
+    if (label->width() > room) {
+        label->setFont(platform::NarrowedToFit(label->font(), label->text(), room));
         label->adjustSize();
     }
 }
@@ -124,6 +120,8 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
     MediaPlayer1 = new platform::TMediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
 
+    // No cancel button: only the close box leaves without a choice.
+    keepOpenOnEscape(this);
     btnOK->setFocus();
 }
 
@@ -228,16 +226,6 @@ void TFrmSp::FormClose()
 {
     if (soundOpen_)
         MediaPlayer1->Stop();
-}
-
-void TFrmSp::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc does nothing; only the close box leaves without a choice.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace app

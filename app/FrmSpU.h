@@ -47,7 +47,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void reject() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void playHit();

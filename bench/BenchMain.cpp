@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-
 #include <cstdlib>
 #include <vector>
 
@@ -30,16 +28,7 @@ void OnFinish(std::function<void()> f)
 
 QString OffscreenPlatform(int width, int height)
 {
-    const QString path = bingotest::TestHome() + QStringLiteral("/screen-%1x%2.json").arg(width).arg(height);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,)"
-                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                   .arg(width)
-                   .arg(height)
-                   .toUtf8());
-    return QStringLiteral("offscreen:configfile=") + path;
+    return bingotest::OffscreenPlatform({QRect(0, 0, width, height)});
 }
 
 } // namespace bench

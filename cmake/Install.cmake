@@ -1,7 +1,8 @@
 # The installed layout and the Debian package.
 #   <prefix>/lib/bingo/        the program and its sounds, side by side (it finds them there)
 #   <prefix>/bin/bingo         a relative link to the program
-#   <prefix>/share/...         desktop entry, AppStream metainfo, icons
+#   <prefix>/share/...         desktop entry, AppStream metainfo, icons, the licence
+#                              (share/doc/bingo/copyright)
 set(BINGO_APP_ID jp.toramu.Bingo)
 
 # Qt's project set-up asks for an $ORIGIN run path; the program links only system libraries.
@@ -18,6 +19,27 @@ install(FILES ${CMAKE_BINARY_DIR}/install-link/bingo DESTINATION bin)
 set(desktop ${CMAKE_SOURCE_DIR}/assets/desktop)
 install(FILES ${desktop}/${BINGO_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${desktop}/${BINGO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+
+# The licence as Debian's machine-readable copyright file: LICENSE's text below its heading,
+# each line indented by one blank and an empty line written as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE license_lines)
+list(REMOVE_AT license_lines 0)
+set(copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: bingo\n\nFiles: *\nCopyright: 2026 the BINGO developers\nLicense: MIT\n")
+set(first TRUE)
+foreach(line IN LISTS license_lines)
+  if(first AND line STREQUAL "")
+    continue()
+  endif()
+  set(first FALSE)
+  if(line STREQUAL "")
+    string(APPEND copyright " .\n")
+  else()
+    string(APPEND copyright " ${line}\n")
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/install-doc/copyright "${copyright}")
+install(FILES ${CMAKE_BINARY_DIR}/install-doc/copyright DESTINATION share/doc/bingo)
 
 set(icons ${CMAKE_SOURCE_DIR}/assets/icons)
 install(FILES ${icons}/bingo.svg DESTINATION share/icons/hicolor/scalable/apps RENAME ${BINGO_APP_ID}.svg)

@@ -64,7 +64,7 @@ void TShadow::Assign(const QObject* source)
 {
     const auto* other = qobject_cast<const TShadow*>(source);
     if (!other)
-        throw AssignError(QStringLiteral("Cannot assign a %1 to a %2")
+        throw AssignError(QStringLiteral("%1 を %2 に代入できません")
                               .arg(className(source), className(this)));
     visible_ = other->visible_;
     color_ = other->color_;

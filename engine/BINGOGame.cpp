@@ -1,7 +1,5 @@
 #include "engine/BINGOGame.h"
 
-#include <stdexcept>
-
 namespace engine {
 
 TBINGOGame::TBINGOGame(RandomFn random, RandomizeFn randomize)
@@ -19,7 +17,7 @@ void TBINGOGame::NewGame(std::int32_t highest)
 void TBINGOGame::ResetPool(std::int32_t highest)
 {
     if (highest < 1)
-        throw std::invalid_argument("a game needs at least one number");
+        throw GameError("ゲームの最大値は 1 以上でなければなりません");
     MaxNo_ = highest;
     aryBINGO_.resize(std::size_t(highest));
     for (std::int32_t i = 0; i < highest; ++i)
@@ -45,7 +43,7 @@ std::int32_t TBINGOGame::RollNo() const
     // The snapshot's own size, not Zansu: after a new game confirmed mid-roll the two differ,
     // and the draw must stay within the old snapshot.
     if (aryNO_.empty())
-        throw std::logic_error("no roll has been started");
+        throw GameError("抽選が始まっていません");
     const int k = random_(int(aryNO_.size()));
     return aryNO_[std::size_t(k)];
 }
@@ -58,7 +56,7 @@ bool TBINGOGame::IsUncalled(std::int32_t n) const
 void TBINGOGame::CallNo(std::int32_t n)
 {
     if (!IsUncalled(n))
-        throw std::invalid_argument("number " + std::to_string(n) + " is not an uncalled number of the game");
+        throw GameError(std::to_string(n) + " はまだ選択されていない数ではありません");
     aryBINGO_[std::size_t(n - 1)].CFLG = true;
     --Zansu_;
 }

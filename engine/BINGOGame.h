@@ -4,10 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// A request the game refuses. what() is the operator's text, in UTF-8.
+class GameError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One number of the game and whether it has been called.
 struct TrecBINGO {

@@ -1,10 +1,11 @@
 #include "platform/Cp932.h"
 
+#include "platform/Exception.h"
+
 #include <QList>
 
 #include <cerrno>
 #include <iconv.h>
-#include <stdexcept>
 #include <vector>
 
 namespace platform {
@@ -13,12 +14,42 @@ namespace {
 
 constexpr char32_t kUndecodable = 0x30FB;
 
+[[noreturn]] void throwUnavailable()
+{
+    throw EncodingError(QStringLiteral("シフトJIS (CP932) の文字コード変換が使えません"));
+}
+
+[[noreturn]] void throwFailed()
+{
+    throw EncodingError(QStringLiteral("シフトJIS (CP932) の文字コード変換に失敗しました"));
+}
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrailByte(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// How many bytes one undecodable character takes: a lead byte and a trail byte whose cell is
+// unassigned are one character, as the code page reads them; any other bad byte stands alone.
+std::size_t undecodableLength(const char* in, std::size_t left)
+{
+    const auto first = static_cast<unsigned char>(in[0]);
+    if (left >= 2 && isLeadByte(first) && isTrailByte(static_cast<unsigned char>(in[1])))
+        return 2;
+    return 1;
+}
+
 // One conversion descriptor per direction, opened once; the program has one thread.
 iconv_t converter(const char* to, const char* from)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
-        throw std::runtime_error("iconv cannot convert between CP932 and UTF-32");
+        throwUnavailable();
     return cd;
 }
 
@@ -51,13 +82,14 @@ QString DecodeCp932(const QByteArray& bytes)
         if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != std::size_t(-1))
             break;
         if (errno != EILSEQ && errno != EINVAL)
-            throw std::runtime_error("CP932 decoding ran out of room");
-        // A byte that starts no valid character: mark it and go on with the next byte.
+            throwFailed();
+        // Bytes that start no valid character: mark them and go on after them.
         *reinterpret_cast<char32_t*>(outPtr) = kUndecodable;
         outPtr += sizeof(char32_t);
         outLeft -= sizeof(char32_t);
-        ++in;
-        --inLeft;
+        const std::size_t skip = undecodableLength(in, inLeft);
+        in += skip;
+        inLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     const auto count = qsizetype((outPtr - reinterpret_cast<char*>(out.data())) / sizeof(char32_t));
@@ -82,7 +114,7 @@ QByteArray EncodeCp932(const QString& text)
         if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != std::size_t(-1))
             break;
         if (errno != EILSEQ && errno != EINVAL)
-            throw std::runtime_error("CP932 encoding ran out of room");
+            throwFailed();
         *outPtr++ = '?';
         --outLeft;
         in += sizeof(char32_t);

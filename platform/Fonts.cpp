@@ -1,7 +1,10 @@
 #include "platform/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -23,6 +26,20 @@ QFont PixelFont(const QString& designFace, int pixels)
 {
     QFont font(InstalledFace(designFace));
     font.setPixelSize(pixels);
+    return font;
+}
+
+QFont NarrowedToFit(QFont font, const QString& text, int width)
+{
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    if (natural <= width || natural <= 0)
+        return font;
+    // Rounded advances can end a pixel over: narrow on until the text fits.
+    for (int stretch = std::max(1, width * 100 / natural); stretch >= 1; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            break;
+    }
     return font;
 }
 

@@ -19,4 +19,9 @@ QString InstalledFace(const QString& designFace);
 // A font of the face with the given character height in pixels.
 QFont PixelFont(const QString& designFace, int pixels);
 
+// The font narrowed (QFont::setStretch, the height kept) so that the one-line text is at most
+// `width` pixels wide; the font as it is where the text fits. The stand-in face sets Japanese
+// wider than the design faces did, and a caption must keep to the place the design gives it.
+QFont NarrowedToFit(QFont font, const QString& text, int width);
+
 } // namespace platform

@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -46,12 +51,77 @@ QString captionOf(TMsgDlgType kind)
     return {};
 }
 
+// A message box as wide as its longest line needs, up to most of the screen. QMessageBox sizes
+// itself to at most 500 pixels at first and wraps Japanese between any two characters, so a
+// one-line question came out as three short lines; it sizes itself again on every layout
+// request and on showing, and this box widens after it each time.
+class TextBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool result = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest)
+            widen();
+        return result;
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        widen();
+    }
+
+private:
+    // The label that holds the text: the one under the heading, or the only one.
+    QLabel* textLabel() const
+    {
+        auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        if (informative && !informative->text().isEmpty())
+            return informative;
+        return findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    }
+
+    void widen()
+    {
+        QLabel* label = textLabel();
+        // The screen the box has been placed on (over its owner's middle).
+        const QScreen* shown = QGuiApplication::screenAt(frameGeometry().center());
+        if (!shown)
+            shown = screen();
+        if (!label || !shown || !isVisible() || !layout())
+            return;
+        const QFontMetrics metrics(label->font());
+        int widest = 0;
+        for (const QString& line : label->text().split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        // The label's text layout keeps a small margin of its own inside its contents.
+        const int wanted = widest + 2 * metrics.averageCharWidth();
+        const int room = label->contentsRect().width();
+        const int most = shown->availableGeometry().width() * 9 / 10;
+        const int boxWidth = std::min(most, width() + std::max(0, wanted - room));
+        if (boxWidth <= width())
+            return;
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
+                                                         : layout()->totalMinimumSize().height();
+        // Widened about its middle, and kept on its screen.
+        const QRect area = shown->availableGeometry();
+        const int left = std::clamp(x() - (boxWidth - width()) / 2, area.left(), std::max(area.left(), area.right() + 1 - boxWidth));
+        setFixedSize(boxWidth, height);
+        move(left, y());
+        // As QMessageBox does after sizing itself: the resize must not ask for another round.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
 int showBox(const MessageRecord& m)
 {
     if (answerer())
         return answerer()(m);
 
-    QMessageBox box(dialogParent());
+    TextBox box(dialogParent());
     box.setIcon(iconOf(m.kind));
     box.setWindowTitle(m.caption);
     box.setTextFormat(Qt::PlainText);

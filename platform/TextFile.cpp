@@ -2,10 +2,10 @@
 
 #include "platform/Cp932.h"
 #include "platform/Exception.h"
+#include "platform/FileBytes.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -113,12 +113,10 @@ QByteArray EncodeText(const QString& text, TEncoding encoding)
 
 QString LoadTextFile(const QString& path, TEncoding& encoding)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileOpenError(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(nativePath(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileOpenError(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(nativePath(path), file.errorString()));
+    QByteArray bytes;
+    int error = 0;
+    if (!ReadFileBytes(path, bytes, error))
+        throw FileOpenError(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(nativePath(path), SystemErrorText(error)));
 
     int markLength = 0;
     encoding = DetectEncoding(bytes, &markLength);
@@ -127,17 +125,9 @@ QString LoadTextFile(const QString& path, TEncoding& encoding)
 
 void SaveTextFile(const QString& path, const QString& text, TEncoding encoding)
 {
-    const QByteArray bytes = EncodeText(text, encoding);
-    QSaveFile file(path);
-    const auto fail = [&] {
-        throw FileCreateError(QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(nativePath(path), file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
+    int error = 0;
+    if (!ReplaceFileBytes(path, EncodeText(text, encoding), error))
+        throw FileCreateError(QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(nativePath(path), SystemErrorText(error)));
 }
 
 QStringList SplitLines(const QString& text)

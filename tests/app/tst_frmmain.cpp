@@ -70,6 +70,39 @@ private slots:
         msgs.reset();
     }
 
+    // Projector mode: F11 from any control puts the window over the whole screen without its
+    // frame, the panels follow, and F11 again brings back the maximized window.
+    void f11TogglesFullScreen()
+    {
+        w->showMaximized();
+        QApplication::setActiveWindow(w);
+        QTRY_VERIFY(w->isActiveWindow());
+        QTRY_VERIFY(w->isMaximized());
+        QTRY_COMPARE(w->frameGeometry(), w->screen()->availableGeometry());
+        const QRect maximized = w->geometry();
+        auto* panel2 = child<QWidget>(w, "Panel2");
+        auto* board = child<QWidget>(w, "pnlAllNo");
+        const auto panelsFill = [&] {
+            return panel2->mapTo(w, QPoint(0, panel2->height())).y() == w->height()
+                   && board->mapTo(w, QPoint(board->width(), 0)).x() == w->width()
+                   && button("bbtnEnd")->geometry().bottom() == board->height() - 9;
+        };
+        edit("nedtMax")->setFocus();
+        QTest::keyClick(edit("nedtMax"), Qt::Key_F11);
+        QTRY_VERIFY(w->isFullScreen());
+        QTRY_COMPARE(w->geometry(), w->screen()->geometry());
+        QCOMPARE(w->frameGeometry(), w->geometry());
+        QTRY_VERIFY(panelsFill());
+        QCOMPARE(edit("nedtMax")->text(), QStringLiteral("72"));
+
+        QTest::keyClick(button("BitBtn3"), Qt::Key_F11);
+        QTRY_VERIFY(!w->isFullScreen());
+        QVERIFY(w->isMaximized());
+        QTRY_COMPARE(w->geometry(), maximized);
+        QTRY_VERIFY(panelsFill());
+        QVERIFY(msgs->Shown().isEmpty());
+    }
+
     void startUpShowsTheIdleWindow()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("BINGO"));

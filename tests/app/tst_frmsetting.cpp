@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 using bingotest::child;
 using bingotest::kNeedOneLine;
@@ -64,6 +65,14 @@ private slots:
         QTest::newRow("utf-8 with mark") << QByteArray::fromHex("efbbbfe5b9b9e4ba8b0d0a41") << QStringLiteral("幹事\nA");
         QTest::newRow("utf-16le") << QByteArray::fromHex("fffe795e0d000a00") << QStringLiteral("幹\n");
         QTest::newRow("blanks and empty lines") << QByteArray(" A \r\n\r\n\tB\r\n\r\n") << QStringLiteral(" A \n\n\tB\n\n");
+        // Characters Qt's plain text would rewrite or take as line breaks stay as they are.
+        QTest::newRow("utf-8 no-break space, line separator") << QByteArray::fromHex("efbbbf41c2a042e280a8430d0a")
+                                                              << QStringLiteral("A B\nC\n");
+        QTest::newRow("utf-8 paragraph separator, frame marks")
+            << QByteArray::fromHex("efbbbf41e280a942efb79043efb791440d0a45") << QStringLiteral("A\uFFFDB\uFFFDC\uFFFDD\nE");
+        QTest::newRow("utf-16le, all of them") << QByteArray::fromHex("fffe4100a000282029204200d0fdd1fd0d000a00")
+                                               << QStringLiteral("A \n\uFFFDB\uFFFD\uFFFD\n");
+        QTest::newRow("utf-16be, a separator alone") << QByteArray::fromHex("feff2029") << QStringLiteral("\uFFFD");
     }
     void registerWritesTheTextBackInItsEncoding()
     {
@@ -76,6 +85,36 @@ private slots:
         registerRoster();
         QVERIFY(!dlg->isVisible());
         QCOMPARE(rosterBytes(), bytes);
+    }
+
+    // Typed text next to a character held by its stand-in is what was typed, the stand-in's
+    // own character included.
+    void typingBesideAHeldCharacter()
+    {
+        writeRoster(QByteArray::fromHex("fffe4100292042000d000a00"));   // A, U+2029, B, CR LF
+        open();
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(2);
+        memo()->setTextCursor(cursor);
+        QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key_unknown, QStringLiteral("\uFFFD"), Qt::NoModifier);
+        QTest::keyClick(memo(), Qt::Key_X);
+        cursor.setPosition(0);
+        memo()->setTextCursor(cursor);
+        QTest::keyClick(memo(), Qt::Key_Delete);
+        registerRoster();
+        QCOMPARE(rosterBytes(), QByteArray::fromHex("fffe2920fdff780042000d000a00"));
+    }
+
+    void escapeKeepsTheEditorOpen()
+    {
+        open();
+        QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo(), QStringLiteral("Taro"));
+        QTest::keyClick(memo(), Qt::Key_Escape);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->MemoText(), QStringLiteral("幹事\r\nTaro"));
+        registerRoster();
+        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a") + "Taro");
     }
 
     void loneBreaksBecomeCrLfOnSave()

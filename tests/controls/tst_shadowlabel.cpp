@@ -140,7 +140,7 @@ private slots:
             target.Assign(&other);
             QFAIL("no error");
         } catch (const AssignError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Cannot assign a QObject to a TShadow"));
+            QCOMPARE(e.Message(), QStringLiteral("QObject を TShadow に代入できません"));
         }
         QVERIFY_THROWS_EXCEPTION(AssignError, target.Assign(nullptr));
         QCOMPARE(calls, 0);

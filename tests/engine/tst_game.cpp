@@ -143,16 +143,33 @@ private slots:
         TBINGOGame g = r.game();
         g.NewGame(5);
         g.CallNo(2);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, g.CallNo(number));
+        try {
+            g.CallNo(number);
+            QFAIL("the number was called");
+        } catch (const engine::GameError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("%1 はまだ選択されていない数ではありません").arg(number));
+        }
         QCOMPARE(g.Zansu(), 4);
         QCOMPARE(uncalled(g), (std::vector<int>{1, 3, 4, 5}));
+    }
+
+    void gameWithoutNumbersIsRefused()
+    {
+        ScriptedRandom r;
+        TBINGOGame g = r.game();
+        try {
+            g.NewGame(0);
+            QFAIL("a game of no numbers began");
+        } catch (const engine::GameError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("ゲームの最大値は 1 以上でなければなりません"));
+        }
     }
 
     void rollWithoutSnapshotIsRefused()
     {
         ScriptedRandom r;
         TBINGOGame g = r.game();
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, g.RollNo());
+        QVERIFY_THROWS_EXCEPTION(engine::GameError, g.RollNo());
     }
 
     void chanceHitComparesTheDrawWithThePercentage_data()

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 #include "support/TestEnvironment.h"
+#include "support/UserLocale.h"
 
 #include <QFile>
 #include <QObject>
@@ -50,6 +51,11 @@ private slots:
         QTest::newRow("cp932 half-width kana") << hex("b1") << TEncoding::SystemCodePage << QStringLiteral("ｱ");
         QTest::newRow("cp932 bad bytes") << hex("41ff42") << TEncoding::SystemCodePage << QStringLiteral("A・B");
         QTest::newRow("cp932 cut lead byte") << hex("418a") << TEncoding::SystemCodePage << QStringLiteral("A・");
+        QTest::newRow("cp932 unassigned pair") << hex("41854042") << TEncoding::SystemCodePage << QStringLiteral("A・B");
+        QTest::newRow("cp932 unassigned pair, high trail") << hex("eb9f") << TEncoding::SystemCodePage << QStringLiteral("・");
+        QTest::newRow("cp932 lead byte, no trail byte") << hex("8a2041") << TEncoding::SystemCodePage << QStringLiteral("・ A");
+        QTest::newRow("cp932 lone bad bytes") << hex("a0fdfe") << TEncoding::SystemCodePage << QStringLiteral("・・・");
+        QTest::newRow("cp932 bad byte then a pair") << hex("ff8ab2") << TEncoding::SystemCodePage << QStringLiteral("・幹");
         QTest::newRow("utf-8 without mark reads as cp932") << hex("e5b9b9") << TEncoding::SystemCodePage
                                                            << QStringLiteral("蟷ｹ");
         QTest::newRow("utf-8") << hex("efbbbfe5b9b9e4ba8b") << TEncoding::UTF8 << QStringLiteral("幹事");
@@ -120,6 +126,51 @@ private slots:
             QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(e.Message()));
             QVERIFY(e.Message().endsWith(u' '));
         }
+    }
+
+    // The reason at the end of a file error is the C library's, in the user's language.
+    void errorsEndWithTheSystemsReason_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("reason");
+        const QString ja = QStringLiteral("ja_JP.UTF-8");
+        QTest::newRow("read, missing") << false << QStringLiteral("missing.txt") << ja
+                                       << QStringLiteral("そのようなファイルやディレクトリはありません");
+        QTest::newRow("read, a folder") << false << QStringLiteral("sub") << ja << QStringLiteral("ディレクトリです");
+        QTest::newRow("write, no folder") << true << QStringLiteral("none/f.txt") << ja
+                                          << QStringLiteral("そのようなファイルやディレクトリはありません");
+        QTest::newRow("write, a folder in the way") << true << QStringLiteral("sub") << ja
+                                                    << QStringLiteral("ディレクトリです");
+        QTest::newRow("read, C locale") << false << QStringLiteral("missing.txt") << QStringLiteral("C")
+                                        << QStringLiteral("No such file or directory");
+    }
+    void errorsEndWithTheSystemsReason()
+    {
+        QFETCH(bool, write);
+        QFETCH(QString, name);
+        QFETCH(QString, locale);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("sub/inside"));
+        const QString path = dir.filePath(name);
+        const bingotest::UserLocale user(locale);
+        QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
+        try {
+            TEncoding found = TEncoding::SystemCodePage;
+            if (write)
+                platform::SaveTextFile(path, QStringLiteral("x"), TEncoding::SystemCodePage);
+            else
+                platform::LoadTextFile(path, found);
+            QFAIL("no error");
+        } catch (const platform::Exception& e) {
+            const QString expected = write ? QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason)
+                                           : QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, reason);
+            QCOMPARE(e.Message(), expected);
+        }
+        // Nothing is left behind, no temporary file either.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"sub"});
     }
 
     void splitsLines_data()

@@ -26,7 +26,8 @@ inline QStringList InstalledFiles()
                       QStringLiteral("bin/bingo"),
                       QStringLiteral("share/applications/%1.desktop").arg(kAppId),
                       QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
-                      QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId)};
+                      QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
+                      QStringLiteral("share/doc/bingo/copyright")};
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);
     return files;

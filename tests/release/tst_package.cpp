@@ -89,12 +89,22 @@ private slots:
         // dpkg-deb may add the package's documentation; nothing else may be there.
         QStringList ours;
         for (const QString& file : found) {
-            if (!file.startsWith(QStringLiteral("usr/share/doc/")))
+            if (!file.startsWith(QStringLiteral("usr/share/doc/")) || expected.contains(file))
                 ours << file;
         }
         QCOMPARE(ours, expected);
         QCOMPARE(std::filesystem::read_symlink((root() + QStringLiteral("/usr/bin/bingo")).toStdString()).string(),
                  std::string("../lib/bingo/bingo"));
+    }
+
+    // The licence travels with the package, in Debian's copyright file.
+    void packageCarriesTheLicence()
+    {
+        QFile copyright(root() + QStringLiteral("/usr/share/doc/bingo/copyright"));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(copyright.readAll());
+        QVERIFY2(text.contains(QStringLiteral("\nLicense: MIT\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(" THE SOFTWARE IS PROVIDED \"AS IS\"")), qPrintable(text));
     }
 
     void unpackedProgramStartsAndFindsItsSounds()

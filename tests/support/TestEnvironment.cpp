@@ -1,5 +1,8 @@
 #include "TestEnvironment.h"
 
+#include <QFile>
+#include <QStringList>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -52,6 +55,24 @@ QString TestHome()
 QString RosterPath()
 {
     return TestHome() + QStringLiteral("/.local/share/BINGO/BINGO.txt");
+}
+
+QString OffscreenPlatform(const QList<QRect>& screens)
+{
+    QStringList entries;
+    QString name = QStringLiteral("screen");
+    for (const QRect& r : screens) {
+        entries.append(QStringLiteral(R"({"name": "%1x%2", "x": %3, "y": %4, "width": %1, "height": %2,)"
+                                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                           .arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()));
+        name += QStringLiteral("-%1x%2").arg(r.width()).arg(r.height());
+    }
+    const QString path = TestHome() + u'/' + name + QStringLiteral(".json");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [%1]})").arg(entries.join(u',')).toUtf8());
+    return QStringLiteral("offscreen:configfile=") + path;
 }
 
 } // namespace bingotest

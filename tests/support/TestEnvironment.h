@@ -4,6 +4,8 @@
 
 #include "platform/Application.h"
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QTest>
 
@@ -18,6 +20,10 @@ QString TestHome();
 
 // Path of the roster file in the temporary data folder.
 QString RosterPath();
+
+// The offscreen platform with these screens (96 dpi, no window frames), as a value for
+// QT_QPA_PLATFORM; its settings file lies in the temporary HOME.
+QString OffscreenPlatform(const QList<QRect>& screens);
 
 } // namespace bingotest
 

@@ -1,0 +1,136 @@
+// The real message box is as wide as its longest line needs, up to most of the screen, on a
+// 1920 x 1080 and on a 1280 x 720 screen.
+
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/MessageDlg.h"
+#include "support/MessageTexts.h"
+#include "support/ModalAnswer.h"
+#include "support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const QRect kScreens[] = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 720)};
+
+struct Seen {
+    QRect box;
+    QRect screen;
+    QString text;
+    int labelWidth = 0;
+    int labelHeight = 0;
+    int widest = 0;
+    int unwrappedHeight = 0;   // the label's height were it as wide as it could wish
+};
+
+} // namespace
+
+class TestMessageWidth : public QObject {
+    Q_OBJECT
+private slots:
+    void linesShowUnbroken_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("report");   // the default error report, which has no heading
+        const QString openError = QStringLiteral("ファイル /home/operator/.local/share/BINGO/BINGO.txt は開けません。 "
+                                                 "そのようなファイルやディレクトリはありません .");
+        const QStringList questions{bingotest::kNewGame, bingotest::kQuit, bingotest::kAllCalled, bingotest::kNoChoice,
+                                    bingotest::kCannot, bingotest::kNothing, bingotest::kNeedOneLine};
+        for (int screen : {0, 1}) {
+            const char* size = screen == 0 ? "1920x1080" : "1280x720";
+            for (const QString& q : questions)
+                QTest::addRow("%s %s", size, qPrintable(q)) << screen << q << false;
+            QTest::addRow("%s file error", size) << screen << openError << true;
+            QTest::addRow("%s two lines", size) << screen << bingotest::kNewGame + u'\n' + bingotest::kQuit << false;
+        }
+    }
+    void linesShowUnbroken()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, text);
+        QFETCH(bool, report);
+        const Seen seen = show(screen, text, report);
+        const QString figures = QStringLiteral("box %1 x %2, label %3 x %4, widest line %5, unwrapped height %6")
+                                    .arg(seen.box.width()).arg(seen.box.height()).arg(seen.labelWidth)
+                                    .arg(seen.labelHeight).arg(seen.widest).arg(seen.unwrappedHeight);
+        QCOMPARE(seen.text, report ? platform::ErrorReportText(text) : text);
+        QVERIFY2(seen.screen.contains(seen.box), qPrintable(figures));
+        // Every line fits the label, so the label is no higher than its lines unbroken.
+        QVERIFY2(seen.labelWidth >= seen.widest, qPrintable(figures));
+        QVERIFY2(seen.labelHeight <= seen.unwrappedHeight, qPrintable(figures));
+    }
+
+    // A line longer than most of the screen wraps in a box that keeps within that.
+    void aLineTooLongForTheScreenWraps()
+    {
+        const Seen seen = show(1, QString(200, QChar(u'長')), false);
+        const QString figures = QStringLiteral("box %1 x %2, label %3 x %4, unwrapped height %5")
+                                    .arg(seen.box.width()).arg(seen.box.height()).arg(seen.labelWidth)
+                                    .arg(seen.labelHeight).arg(seen.unwrappedHeight);
+        QVERIFY2(seen.box.width() <= seen.screen.width() * 9 / 10, qPrintable(figures));
+        QVERIFY2(seen.box.width() > seen.screen.width() / 2, qPrintable(figures));
+        QVERIFY2(seen.labelHeight >= 2 * seen.unwrappedHeight, qPrintable(figures));
+    }
+
+private:
+    // Shows the text in a real box over a window on the given screen, measures and answers it.
+    Seen show(int screen, const QString& text, bool report)
+    {
+        QScreen* target = nullptr;
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->size() == kScreens[screen].size())
+                target = s;
+        if (!target)
+            qFatal("the screen is missing");
+        QWidget owner;
+        owner.setScreen(target);
+        owner.setGeometry(target->geometry().adjusted(100, 100, -100, -100));
+        owner.show();
+        if (!QTest::qWaitForWindowExposed(&owner))
+            qFatal("the owner was not exposed");
+        QApplication::setActiveWindow(&owner);
+        if (QApplication::activeWindow() != &owner)
+            qFatal("the owner is not the active window");
+        Seen seen;
+        bingotest::WhenModalShows<QMessageBox>([&](QMessageBox* box) {
+            auto* label = box->findChild<QLabel*>(report ? QStringLiteral("qt_msgbox_label")
+                                                         : QStringLiteral("qt_msgbox_informativelabel"));
+            seen.box = box->frameGeometry();
+            const QScreen* on = QGuiApplication::screenAt(seen.box.center());
+            seen.screen = on == target ? on->availableGeometry() : QRect();
+            seen.text = label->text();
+            seen.labelWidth = label->contentsRect().width();
+            seen.labelHeight = label->height();
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : label->text().split(u'\n'))
+                seen.widest = std::max(seen.widest, metrics.horizontalAdvance(line));
+            seen.unwrappedHeight = label->heightForWidth(100000);
+            box->defaultButton()->click();
+        });
+        if (report)
+            platform::ShowException(platform::FileOpenError(text));
+        else
+            platform::TaskMessageDlg(platform::TMsgDlgType::mtInformation, QStringLiteral("BINGO!"), text,
+                                     platform::mbYes | platform::mbNo);
+        return seen;
+    }
+};
+
+int main(int argc, char** argv)
+{
+    bingotest::PrepareEnvironment();
+    qputenv("QT_QPA_PLATFORM",
+            bingotest::OffscreenPlatform({kScreens[0], kScreens[1]}).toUtf8());
+    platform::TApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMessageWidth tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_messagewidth.moc"
