@@ -41,4 +41,5 @@ bingo_layer_probe(controls_see_no_app bingo_controls "\"app/FrmMainU.h\"" FAILS)
 bingo_layer_probe(controls_see_no_engine bingo_controls "\"engine/BINGOGame.h\"" FAILS)
 
 # app -> controls, platform, engine; the controls stay inside it, its users do not see them.
+bingo_layer_probe(app_users_see_app bingo_app "\"app/FrmMainU.h\"" BUILDS)
 bingo_layer_probe(app_users_see_no_controls bingo_app "\"controls/NumberEdit.h\"" FAILS)
