@@ -2,15 +2,12 @@
 // scripted chance dialogs (chosen numbers, refused numbers, closes without a choice), new games
 // confirmed in the middle of rolls, refused new games, and roster edits. After every step the
 // game, the board and the buttons agree, and no window or control is left behind.
-// BINGO_SOAK_GAMES sets the number of games (default 2000), BINGO_SOAK_SEED the script's seed.
-// The chance dialog's chime is left out: opening a fresh player for every dialog can hang inside
-// Qt's GStreamer backend (see docs/RELIABILITY.md), and the player has tests of its own. Its
-// missing file is reported at every dialog, and the dialog goes on without it.
+// BINGO_SOAK_GAMES sets the number of games (default 300; scripts/soak plays 2,000),
+// BINGO_SOAK_SEED the script's seed. Every chance dialog plays its chime, as in the program.
 
 #include "app/FrmMainU.h"
 #include "app/FrmSettingU.h"
 #include "app/FrmSpU.h"
-#include "app/ProgramFolder.h"
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
@@ -25,9 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -59,14 +54,12 @@ class TestSoak : public QObject {
 
     std::mt19937_64 rng;
     QElapsedTimer clock;
-    QTemporaryDir soundFolder;
     std::unique_ptr<MessageScript> msgs;
     std::unique_ptr<MainWindowDriver> d;
     app::TFrmMain* w = nullptr;
     QWidget* board = nullptr;
     qsizetype widgetsBesideCells = -1;
     QString failure;   // the first broken property, with the step it followed
-    QString kNoChime;  // the report of the chance dialog's missing sound
 
     // Figures of the run.
     int games = 0;   // to start in all
@@ -137,9 +130,7 @@ class TestSoak : public QObject {
         if (widgetsBesideCells < 0)
             widgetsBesideCells = widgets;
         expect(widgets == widgetsBesideCells, QStringLiteral("%1 widgets besides the cells, first %2").arg(widgets).arg(widgetsBesideCells), step);
-        QStringList errors = msgs->Errors();
-        errors.removeAll(kNoChime);
-        expect(errors.isEmpty(), QStringLiteral("error report: ") + errors.join(u'|'), step);
+        expect(msgs->Errors().isEmpty(), QStringLiteral("error report: ") + msgs->Errors().join(u'|'), step);
     }
 
     // Answers a chance dialog: a number of its list, sometimes after a refused one, or no
@@ -252,11 +243,6 @@ private slots:
     void initTestCase()
     {
         app::PrepareApplication();
-        QVERIFY(soundFolder.isValid());
-        for (const char* name : {"start.mp3", "pause.mp3", "setok.mp3"})
-            QVERIFY(QFile::copy(app::ProgramFolder() + QLatin1String(name), soundFolder.filePath(QLatin1String(name))));
-        app::SetProgramFolder(soundFolder.path());
-        kNoChime = QStringLiteral("ファイル \"%1\" が見つかりません.").arg(app::ProgramFolder() + QStringLiteral("hit.mp3"));
         bingotest::FreshStart(11);
         rng.seed(std::uint64_t(fromEnvironment("BINGO_SOAK_SEED", 20240601)));
         msgs = std::make_unique<MessageScript>();
@@ -272,7 +258,7 @@ private slots:
     // Four parts on the same window, so that no test function runs into Qt Test's watchdog.
     void wholeGames_data()
     {
-        const int total = fromEnvironment("BINGO_SOAK_GAMES", 2000);
+        const int total = fromEnvironment("BINGO_SOAK_GAMES", 300);
         QTest::addColumn<int>("part");
         for (int part = 1; part <= 4; ++part)
             QTest::addRow("games %d to %d", (part - 1) * total / 4 + 1, part * total / 4) << part * total / 4 - (part - 1) * total / 4;
