@@ -255,13 +255,16 @@ private slots:
         clock.start();
     }
 
-    // Four parts on the same window, so that no test function runs into Qt Test's watchdog.
+    // Parts of at most 500 games on the same window, so that no test function runs into Qt
+    // Test's watchdog.
     void wholeGames_data()
     {
         const int total = fromEnvironment("BINGO_SOAK_GAMES", 300);
+        const int parts = std::max(1, (total + 499) / 500);
         QTest::addColumn<int>("part");
-        for (int part = 1; part <= 4; ++part)
-            QTest::addRow("games %d to %d", (part - 1) * total / 4 + 1, part * total / 4) << part * total / 4 - (part - 1) * total / 4;
+        for (int part = 1; part <= parts; ++part)
+            QTest::addRow("games %d to %d", (part - 1) * total / parts + 1, part * total / parts)
+                << part * total / parts - (part - 1) * total / parts;
     }
     void wholeGames()
     {
