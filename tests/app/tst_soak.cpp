@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -44,6 +45,12 @@ int fromEnvironment(const char* name, int fallback)
     return ok ? v : fallback;
 }
 
+// Open file descriptors of this process: every sound pipeline holds some while it exists.
+int openFiles()
+{
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
 // The button states of the main window.
 enum class Phase { Ready, Rolling, Finished };
 
@@ -59,6 +66,7 @@ class TestSoak : public QObject {
     app::TFrmMain* w = nullptr;
     QWidget* board = nullptr;
     qsizetype widgetsBesideCells = -1;
+    int filesAtGame20 = -1;   // by then every sound of the window has its pipeline
     QString failure;   // the first broken property, with the step it followed
 
     // Figures of the run.
@@ -195,6 +203,13 @@ class TestSoak : public QObject {
         ++gamesStarted;
         check(Phase::Ready, "a new game");
         expect(w->Game().Zansu() == w->Game().MaxNo() && d->called().empty(), QStringLiteral("a new game is not fresh"), "a new game");
+        // Between games no dialog's sound is left open: a chime that outlived its dialog would
+        // add its pipeline's files at every chance.
+        const int files = openFiles();
+        if (gamesStarted == 20)
+            filesAtGame20 = files;
+        else if (gamesStarted > 20)
+            expect(files <= filesAtGame20 + 32, QStringLiteral("%1 open files, %2 at game 20").arg(files).arg(filesAtGame20), "a new game");
     }
 
     // One roll: start, a few ticks, then the stop and its settle, or a new game in the middle.
