@@ -139,7 +139,10 @@ GstBusSyncReply busMessage(GstBus*, GstMessage* message, gpointer data)
     default:
         break;
     }
-    return GST_BUS_DROP;   // nobody reads the bus otherwise
+    // Nobody reads the bus otherwise. A handler that drops a message owns it: each one holds its
+    // source, so a message kept would keep the pipeline, its elements and its bus's sockets.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 void closePipeline(void* handle)

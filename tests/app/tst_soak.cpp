@@ -2,14 +2,12 @@
 // scripted chance dialogs (chosen numbers, refused numbers, closes without a choice), new games
 // confirmed in the middle of rolls, refused new games, and roster edits. After every step the
 // game, the board and the buttons agree, and no window or control is left behind.
-// BINGO_SOAK_GAMES sets the number of games (default 2000), BINGO_SOAK_SEED the script's seed.
-// The chance dialog's chime is left out, as the player has tests of its own: its missing file is
-// reported at every dialog, and the dialog goes on without it.
+// BINGO_SOAK_GAMES sets the number of games (default 300; scripts/soak plays 2,000),
+// BINGO_SOAK_SEED the script's seed. Every chance dialog plays its chime, as in the program.
 
 #include "app/FrmMainU.h"
 #include "app/FrmSettingU.h"
 #include "app/FrmSpU.h"
-#include "app/ProgramFolder.h"
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
@@ -24,12 +22,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -48,6 +45,12 @@ int fromEnvironment(const char* name, int fallback)
     return ok ? v : fallback;
 }
 
+// Open file descriptors of this process: every sound pipeline holds some while it exists.
+int openFiles()
+{
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
 // The button states of the main window.
 enum class Phase { Ready, Rolling, Finished };
 
@@ -58,14 +61,13 @@ class TestSoak : public QObject {
 
     std::mt19937_64 rng;
     QElapsedTimer clock;
-    QTemporaryDir soundFolder;
     std::unique_ptr<MessageScript> msgs;
     std::unique_ptr<MainWindowDriver> d;
     app::TFrmMain* w = nullptr;
     QWidget* board = nullptr;
     qsizetype widgetsBesideCells = -1;
+    int filesAtGame20 = -1;   // by then every sound of the window has its pipeline
     QString failure;   // the first broken property, with the step it followed
-    QString kNoChime;  // the report of the chance dialog's missing sound
 
     // Figures of the run.
     int games = 0;   // to start in all
@@ -136,9 +138,7 @@ class TestSoak : public QObject {
         if (widgetsBesideCells < 0)
             widgetsBesideCells = widgets;
         expect(widgets == widgetsBesideCells, QStringLiteral("%1 widgets besides the cells, first %2").arg(widgets).arg(widgetsBesideCells), step);
-        QStringList errors = msgs->Errors();
-        errors.removeAll(kNoChime);
-        expect(errors.isEmpty(), QStringLiteral("error report: ") + errors.join(u'|'), step);
+        expect(msgs->Errors().isEmpty(), QStringLiteral("error report: ") + msgs->Errors().join(u'|'), step);
     }
 
     // Answers a chance dialog: a number of its list, sometimes after a refused one, or no
@@ -203,6 +203,13 @@ class TestSoak : public QObject {
         ++gamesStarted;
         check(Phase::Ready, "a new game");
         expect(w->Game().Zansu() == w->Game().MaxNo() && d->called().empty(), QStringLiteral("a new game is not fresh"), "a new game");
+        // Between games no dialog's sound is left open: a chime that outlived its dialog would
+        // add its pipeline's files at every chance.
+        const int files = openFiles();
+        if (gamesStarted == 20)
+            filesAtGame20 = files;
+        else if (gamesStarted > 20)
+            expect(files <= filesAtGame20 + 32, QStringLiteral("%1 open files, %2 at game 20").arg(files).arg(filesAtGame20), "a new game");
     }
 
     // One roll: start, a few ticks, then the stop and its settle, or a new game in the middle.
@@ -251,11 +258,6 @@ private slots:
     void initTestCase()
     {
         app::PrepareApplication();
-        QVERIFY(soundFolder.isValid());
-        for (const char* name : {"start.mp3", "pause.mp3", "setok.mp3"})
-            QVERIFY(QFile::copy(app::ProgramFolder() + QLatin1String(name), soundFolder.filePath(QLatin1String(name))));
-        app::SetProgramFolder(soundFolder.path());
-        kNoChime = QStringLiteral("ファイル \"%1\" が見つかりません.").arg(app::ProgramFolder() + QStringLiteral("hit.mp3"));
         bingotest::FreshStart(11);
         rng.seed(std::uint64_t(fromEnvironment("BINGO_SOAK_SEED", 20240601)));
         msgs = std::make_unique<MessageScript>();
@@ -268,13 +270,16 @@ private slots:
         clock.start();
     }
 
-    // Four parts on the same window, so that no test function runs into Qt Test's watchdog.
+    // Parts of at most 500 games on the same window, so that no test function runs into Qt
+    // Test's watchdog.
     void wholeGames_data()
     {
-        const int total = fromEnvironment("BINGO_SOAK_GAMES", 2000);
+        const int total = fromEnvironment("BINGO_SOAK_GAMES", 300);
+        const int parts = std::max(1, (total + 499) / 500);
         QTest::addColumn<int>("part");
-        for (int part = 1; part <= 4; ++part)
-            QTest::addRow("games %d to %d", (part - 1) * total / 4 + 1, part * total / 4) << part * total / 4 - (part - 1) * total / 4;
+        for (int part = 1; part <= parts; ++part)
+            QTest::addRow("games %d to %d", (part - 1) * total / parts + 1, part * total / parts)
+                << part * total / parts - (part - 1) * total / parts;
     }
     void wholeGames()
     {

@@ -33,7 +33,7 @@ void fillFolder(const QTemporaryDir& dir, const QStringList& names)
     for (const QString& name : names) {
         const QString from = name == QStringLiteral("start.mp3")
                                  ? QStringLiteral(BINGO_TEST_DATA "/../platform/sounds/short.mp3")
-                                 : QStringLiteral(BINGO_BUILD_DIR "/") + name;
+                                 : QCoreApplication::applicationDirPath() + u'/' + name;
         QVERIFY2(QFile::copy(from, dir.filePath(name)), qPrintable(from));
     }
 }

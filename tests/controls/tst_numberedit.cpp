@@ -548,7 +548,7 @@ private slots:
             menu->close();
         } else {
             if (!QApplication::clipboard()->supportsSelection())
-                QSKIP("no selection clipboard here (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+                QSKIP("no selection clipboard here (tst_controls_numberedit_x11 runs this on Xvfb)");
             setClipboard(QStringLiteral("1a-2"), QClipboard::Selection);
             // The press puts the caret where the button is: at the end, after the 5.
             QTest::mouseClick(&e, Qt::MiddleButton, Qt::NoModifier, QPoint(e.width() - 3, e.height() / 2));

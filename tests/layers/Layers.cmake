@@ -16,7 +16,7 @@ function(bingo_layer_probe name library header expectation)
   set(test tst_layers_${name})
   add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
   # One build at a time in the build folder.
-  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK bingo_build_folder TIMEOUT 300)
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK bingo_build_folder TIMEOUT 300 LABELS fast)
   if(expectation STREQUAL "FAILS")
     string(REGEX REPLACE "^[<\"](.*)[>\"]$" "\\1" file ${header})
     string(REPLACE "." "\\." file ${file})
