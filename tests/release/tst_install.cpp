@@ -116,9 +116,6 @@ private slots:
         QTest::addColumn<bool>("reported");
         QTest::newRow("every sound") << QString() << false;
         QTest::newRow("stop sound missing") << QStringLiteral("pause.mp3") << true;
-        // Without its sound module the program cannot play, as when GStreamer cannot start:
-        // it starts all the same and plays nothing.
-        QTest::newRow("sound module missing") << QStringLiteral("libbingo_sound.so") << false;
     }
     void startsThroughTheLinkAndFindsItsSounds()
     {

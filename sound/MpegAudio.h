@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace platform {
+namespace sound {
 
 // Playing time in milliseconds of the MPEG audio in data, which may begin with ID3v2 tags and
 // end with an ID3v1 or APE tag. Uses the frame count of a Xing/Info header (less the encoder
@@ -15,4 +15,4 @@ namespace platform {
 // data is not MPEG audio.
 std::optional<qint64> mpegAudioLengthMs(QByteArrayView data);
 
-} // namespace platform
+} // namespace sound

@@ -1,8 +1,8 @@
-#include "platform/MediaPlayerMpeg.h"
+#include "sound/MpegAudio.h"
 
 #include <array>
 
-namespace platform {
+namespace sound {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::optional<qint64> mpegAudioLengthMs(QByteArrayView data)
     return toMs(frames * first->samples, first->sampleRate);
 }
 
-} // namespace platform
+} // namespace sound
