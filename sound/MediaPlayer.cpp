@@ -44,20 +44,20 @@ void TMediaPlayer::Open()
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(QStringLiteral("ファイル \"%1\" を読み込めません").arg(fileName_));
-    const std::optional<qint64> length = mpegAudioLengthMs(data);
+    const std::optional<qint64> length = mpegAudioLengthNs(data);
     if (!length)
         fail(QStringLiteral("ファイル \"%1\" は MPEG オーディオではありません").arg(fileName_));
 
     // Loading goes on in the background; errors it meets are not reported, they only end a
     // pending play.
-    auto pipeline = std::make_unique<Pipeline>(info.absoluteFilePath(), data.startsWith("ID3"));
+    auto pipeline = std::make_unique<Pipeline>(info.absoluteFilePath(), data.startsWith("ID3"), *length);
     connect(pipeline.get(), &Pipeline::Ended, this, [this] { ranOut(); });
     connect(pipeline.get(), &Pipeline::Failed, this, [this] { failed(); });
     // A sound engine that cannot start leaves the player as if it had never been opened; the
     // engine reports why.
     connect(pipeline.get(), &Pipeline::Unavailable, this, [this] { Close(); });
     pipeline_ = std::move(pipeline);
-    length_ = *length;
+    length_ = *length / 1'000'000;
     position_ = 0;
     atEnd_ = false;
     failed_ = false;

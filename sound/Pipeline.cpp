@@ -82,10 +82,12 @@ GstBusSyncReply busMessage(GstBus*, GstMessage* message, gpointer data)
     return GST_BUS_DROP;   // nobody reads the bus otherwise: nothing may pile up in it
 }
 
-bool seek(GstElement* bin, GstSeekFlags flags, qint64 ms)
+// The segment ends exactly at the measured end. Left open, it would end where the parser last
+// stood, the encoder's padding included, and the next segment would follow that much later.
+bool seek(GstElement* bin, GstSeekFlags flags, qint64 fromNs, qint64 lengthNs)
 {
     return gst_element_seek(bin, 1.0, GST_FORMAT_TIME, GstSeekFlags(flags | GST_SEEK_FLAG_SEGMENT),
-                            GST_SEEK_TYPE_SET, ms * GST_MSECOND, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+                            GST_SEEK_TYPE_SET, fromNs, GST_SEEK_TYPE_SET, lengthNs);
 }
 
 } // namespace
@@ -105,7 +107,8 @@ void postFromStream(Pipeline* pipeline, bool ended)
     }, Qt::QueuedConnection);
 }
 
-Pipeline::Pipeline(const QString& path, bool id3Tagged) : path_(path), id3Tagged_(id3Tagged)
+Pipeline::Pipeline(const QString& path, bool id3Tagged, qint64 lengthNs)
+    : path_(path), id3Tagged_(id3Tagged), lengthNs_(lengthNs)
 {
     if (EngineStarted()) {
         build();
@@ -199,7 +202,7 @@ bool Pipeline::Start(qint64 fromMs)
     // Loading begins in PAUSED; the seek that follows at once makes it a segment, which ends
     // with a message instead of a final end of stream. The play then goes straight on.
     const bool started = gst_element_set_state(bin_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE
-                         && seek(bin_, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), fromMs)
+                         && seek(bin_, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), fromMs * GST_MSECOND, lengthNs_)
                          && gst_element_set_state(bin_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
     ++runs_;
     if (!started)
@@ -218,7 +221,7 @@ void Pipeline::Halt()
 bool Pipeline::Continue()
 {
     // Without a flush, the sink plays what it holds and the start follows right after it.
-    const bool done = bin_ && seek(bin_, GST_SEEK_FLAG_NONE, 0);
+    const bool done = bin_ && seek(bin_, GST_SEEK_FLAG_NONE, 0, lengthNs_);
     ++runs_;
     return done;
 }

@@ -32,12 +32,13 @@ class Pipeline : public QObject {
 
 public:
     // Builds the pipeline for the file (an absolute path to MPEG audio, checked by the caller;
-    // id3Tagged when it begins with an ID3v2 tag), resting in READY. Throws MediaError with
+    // id3Tagged when it begins with an ID3v2 tag; lengthNs its measured playing time), resting in
+    // READY. Throws MediaError with
     // GStreamer's reason when it cannot be built.
     // Made before the sound engine has been begun, it waits for the engine instead and is built
     // when the engine is ready, or at the first Start, whichever comes first. If the engine cannot
     // start then, the failure is reported once and Unavailable is sent.
-    Pipeline(const QString& path, bool id3Tagged);
+    Pipeline(const QString& path, bool id3Tagged, qint64 lengthNs);
     // Stops the pipeline's threads and frees it.
     ~Pipeline() override;
 
@@ -69,6 +70,7 @@ private:
 
     QString path_;
     bool id3Tagged_ = false;
+    qint64 lengthNs_ = 0;
     bool waiting_ = false;   // built when the sound engine is ready
     GstElement* bin_ = nullptr;
     std::atomic<unsigned> runs_{0};   // read by the streaming threads to date what they report

@@ -15,6 +15,7 @@ using sound::Pipeline;
 namespace {
 
 const QString kSound = QStringLiteral(BINGO_TEST_DATA "/sounds/short.mp3");
+constexpr qint64 kLengthNs = 200'000'000;   // any length within the file's
 
 } // namespace
 
@@ -25,8 +26,8 @@ private slots:
     // Runs first: nothing in this program has begun the engine before it.
     void waitingPipelinesAreBuiltByStartOrByTheEngine()
     {
-        Pipeline played(kSound, false);
-        Pipeline waiting(kSound, false);
+        Pipeline played(kSound, false, kLengthNs);
+        Pipeline waiting(kSound, false, kLengthNs);
         QVERIFY(!sound::EngineStarted());
         waiting.Halt();
         QCOMPARE(waiting.Start(0), true);   // begins the engine and waits for it
@@ -46,7 +47,7 @@ private slots:
     void aPipelineMadeAfterTheEngineBeganIsBuiltAtOnce()
     {
         QVERIFY(sound::EngineStarted());
-        Pipeline pipeline(kSound, false);
+        Pipeline pipeline(kSound, false, kLengthNs);
         QSignalSpy ended(&pipeline, &Pipeline::Ended);
         QVERIFY(pipeline.Start(0));
         QTRY_VERIFY(pipeline.Position().value_or(0) > 0);
