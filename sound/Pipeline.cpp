@@ -79,7 +79,10 @@ GstBusSyncReply busMessage(GstBus*, GstMessage* message, gpointer data)
     default:
         break;
     }
-    return GST_BUS_DROP;   // nobody reads the bus otherwise: nothing may pile up in it
+    // Nobody reads the bus otherwise: nothing may pile up in it. A handler that drops a message
+    // frees it; each one kept would hold its source, and so the pipeline with its bus, for ever.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 // The segment ends exactly at the measured end. Left open, it would end where the parser last
