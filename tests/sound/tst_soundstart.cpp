@@ -23,6 +23,13 @@ class TestSoundStart : public QObject {
     Q_OBJECT
 
 private slots:
+    // A sound server is named but none answers: no audio output, so the players play on the
+    // silent sink, in their real time.
+    void initTestCase()
+    {
+        qputenv("PULSE_SERVER", QStringLiteral("unix:%1/no-server").arg(bingotest::TestHome()).toUtf8());
+    }
+
     // Runs first: nothing in this program has begun the engine before it.
     void waitingPipelinesAreBuiltByStartOrByTheEngine()
     {
@@ -37,6 +44,8 @@ private slots:
         QSignalSpy ended(&played, &Pipeline::Ended);
         QSignalSpy failed(&played, &Pipeline::Failed);
         QVERIFY(sound::EngineStarted());
+        QVERIFY(sound::WaitEngine().ready);
+        QVERIFY(sound::WaitEngine().sink.isEmpty());
         QTRY_COMPARE(ready.count(), 1);
         // Built by the engine's Ready: it plays to its end.
         QVERIFY(played.Start(0));
