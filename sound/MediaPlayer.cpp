@@ -54,8 +54,8 @@ void TMediaPlayer::Open()
     connect(pipeline.get(), &Pipeline::Ended, this, [this] { ranOut(); });
     connect(pipeline.get(), &Pipeline::Failed, this, [this] { failed(); });
     // A sound engine that cannot start leaves the player as if it had never been opened; the
-    // engine reports why.
-    connect(pipeline.get(), &Pipeline::Unavailable, this, [this] { Close(); });
+    // engine reports why. Queued: the pipeline is not freed inside its own signal.
+    connect(pipeline.get(), &Pipeline::Unavailable, this, [this] { Close(); }, Qt::QueuedConnection);
     pipeline_ = std::move(pipeline);
     length_ = *length / 1'000'000;
     position_ = 0;

@@ -121,8 +121,8 @@ Pipeline::Pipeline(const QString& path, bool id3Tagged, qint64 lengthNs)
     std::vector<Pipeline*>& waiting = waitingPipelines();
     if (waiting.empty())
         connect(&EngineNotices(), &EngineNotice::Ready, &EngineNotices(), [] {
-            // Every waiting pipeline learns the result before the report, so that the players
-            // are as the report says while it is on the screen.
+            // Every waiting pipeline learns the result before the report; the report's own
+            // event loop closes the players while it is on the screen.
             const std::vector<Pipeline*> ready = std::exchange(waitingPipelines(), {});
             const Engine& engine = WaitEngine();
             for (Pipeline* pipeline : ready)
@@ -164,7 +164,7 @@ void Pipeline::engineReady()
         return;
     waiting_ = false;
     if (!WaitEngine().ready) {
-        emit Unavailable();   // the owner may free this pipeline here
+        emit Unavailable();
         return;
     }
     try {
