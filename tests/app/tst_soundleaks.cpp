@@ -73,9 +73,13 @@ private slots:
               qlonglong(after.descriptors), qlonglong(before.threads), qlonglong(after.threads),
               qlonglong(before.residentKb), qlonglong(after.residentKb));
         QCOMPARE(after.descriptors, before.descriptors);
-        // Idle threads of GStreamer's and GLib's pools may end meanwhile; none may stay behind.
-        QVERIFY(after.threads <= before.threads);
+        // GLib keeps a few idle pool threads for 15 s, as many before as after or not: none may
+        // stay for good.
+        QTRY_VERIFY_WITH_TIMEOUT(taken().threads <= before.threads, 20000);
+#ifndef __SANITIZE_ADDRESS__
+        // (AddressSanitizer holds freed memory in quarantine, and reports leaks itself.)
         QVERIFY2(after.residentKb - before.residentKb <= 1024, "memory grew by more than 1 MB");
+#endif
         QVERIFY(msgs.Errors().isEmpty());
     }
 };

@@ -12,6 +12,17 @@
 
 using namespace std::chrono;
 
+namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitized build runs several times slower: there, what is heard is checked, not when.
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+
+} // namespace
+
 class TestSoundOutput : public QObject {
     Q_OBJECT
 
@@ -32,7 +43,7 @@ private slots:
             const QString what = (cue.first ? QStringLiteral("first ") : QStringLiteral("later ")) + cue.what;
             if (cue.after)
                 qInfo("%s: heard %.1f ms after the press", qPrintable(what), cue.after->count() / 1000.0);
-            if (!cue.after || *cue.after > 100ms)
+            if (!cue.after || (kTimed && *cue.after > 100ms))
                 late << what;
         }
         QVERIFY2(late.isEmpty(), qPrintable(QStringLiteral("late or unheard: ") + late.join(u", ")));
@@ -41,7 +52,7 @@ private slots:
         for (const auto& gap : run.loopGaps) {
             QVERIFY2(gap, "the music's start did not come again");
             qInfo("loop boundary: %.1f ms later than seamless", gap->count() / 1000.0);
-            QVERIFY(abs(*gap) <= 5ms);
+            QVERIFY(!kTimed || abs(*gap) <= 5ms);
         }
     }
 };
