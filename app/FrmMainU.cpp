@@ -11,7 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
-#include "platform/MediaPlayer.h"
+#include "sound/MediaPlayer.h"
 #include "platform/MessageDlg.h"
 #include "platform/NumberText.h"
 #include "platform/Random.h"
@@ -191,13 +191,13 @@ void TFrmMain::buildForm()
     Timer1->setInterval(0);
     connect(Timer1, &QTimer::timeout, this, platform::Handler(this, &TFrmMain::Timer1Timer));
 
-    MediaPlayer1 = new platform::TMediaPlayer(this);
+    MediaPlayer1 = new sound::TMediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
-    MediaPlayer2 = new platform::TMediaPlayer(this);
+    MediaPlayer2 = new sound::TMediaPlayer(this);
     MediaPlayer2->setObjectName(QStringLiteral("MediaPlayer2"));
-    MediaPlayer3 = new platform::TMediaPlayer(this);
+    MediaPlayer3 = new sound::TMediaPlayer(this);
     MediaPlayer3->setObjectName(QStringLiteral("MediaPlayer3"));
-    connect(MediaPlayer1, &platform::TMediaPlayer::OnNotify, this, platform::Handler(this, &TFrmMain::MediaPlayer1Notify));
+    connect(MediaPlayer1, &sound::TMediaPlayer::OnNotify, this, platform::Handler(this, &TFrmMain::MediaPlayer1Notify));
 
     // Design client area 1080 x 651; the window opens maximized.
     client->resize(1080, 651);
@@ -280,7 +280,7 @@ void TFrmMain::InitMain()
     openPlayer(MediaPlayer3, folder, QStringLiteral("setok.mp3"));
 }
 
-void TFrmMain::openPlayer(platform::TMediaPlayer* player, const QString& folder, const QString& file)
+void TFrmMain::openPlayer(sound::TMediaPlayer* player, const QString& folder, const QString& file)
 {
     player->Close();
     player->SetFileName(folder + file);

@@ -18,7 +18,7 @@ class TShadowLabel;
 class TWakuLabel;
 } // namespace controls
 
-namespace platform {
+namespace sound {
 class TMediaPlayer;
 }
 
@@ -56,7 +56,7 @@ private:
     void InitMain();
     void MakeAllNo();
     void DecideNo();
-    void openPlayer(platform::TMediaPlayer* player, const QString& folder, const QString& file);
+    void openPlayer(sound::TMediaPlayer* player, const QString& folder, const QString& file);
     int fitFontSize(int startSize, int availableWidth) const;
     void highlightNo(std::int32_t n);
     void buildForm();
@@ -87,9 +87,9 @@ private:
     QAction* N1 = nullptr;
     QAction* actFullScreen = nullptr;
     QTimer* Timer1 = nullptr;
-    platform::TMediaPlayer* MediaPlayer1 = nullptr;
-    platform::TMediaPlayer* MediaPlayer2 = nullptr;
-    platform::TMediaPlayer* MediaPlayer3 = nullptr;
+    sound::TMediaPlayer* MediaPlayer1 = nullptr;
+    sound::TMediaPlayer* MediaPlayer2 = nullptr;
+    sound::TMediaPlayer* MediaPlayer3 = nullptr;
 };
 
 } // namespace app

@@ -8,7 +8,7 @@
 #include "platform/Color.h"
 #include "platform/Exception.h"
 #include "platform/Fonts.h"
-#include "platform/MediaPlayer.h"
+#include "sound/MediaPlayer.h"
 #include "platform/MessageDlg.h"
 #include "platform/NumberText.h"
 #include "platform/Random.h"
@@ -117,7 +117,7 @@ TFrmSp::TFrmSp(QWidget* owner) : QDialog(owner)
     connect(btnClear, &QPushButton::clicked, this, platform::Handler(this, &TFrmSp::btnClearClick));
     setTabOrder(previous, btnClear);
 
-    MediaPlayer1 = new platform::TMediaPlayer(this);
+    MediaPlayer1 = new sound::TMediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
 
     // No cancel button: only the close box leaves without a choice.

@@ -15,7 +15,7 @@ class TNumberEdit;
 class TWakuLabel;
 } // namespace controls
 
-namespace platform {
+namespace sound {
 class TMediaPlayer;
 }
 
@@ -67,7 +67,7 @@ private:
     controls::TNumberEdit* nedtNo = nullptr;
     std::array<QPushButton*, 10> digitButtons{};
     QPushButton* btnClear = nullptr;
-    platform::TMediaPlayer* MediaPlayer1 = nullptr;
+    sound::TMediaPlayer* MediaPlayer1 = nullptr;
 };
 
 } // namespace app

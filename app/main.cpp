@@ -4,7 +4,7 @@
 #include "app/Startup.h"
 #include "platform/Application.h"
 #include "platform/FirstFrame.h"
-#include "platform/SoundEngine.h"
+#include "sound/Engine.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +14,6 @@ int main(int argc, char** argv)
     FrmMain.showMaximized();
     // Sound starts once the window is on the screen; the players opened while it was built
     // load their files then, long before anyone can press a button.
-    platform::AfterFirstFrame(*FrmMain.windowHandle(), platform::StartSoundEngine);
+    platform::AfterFirstFrame(*FrmMain.windowHandle(), sound::StartEngine);
     return application.exec();
 }

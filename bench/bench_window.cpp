@@ -7,7 +7,7 @@
 #include "controls/WakuLabel.h"
 #include "engine/BINGOGame.h"
 #include "platform/Color.h"
-#include "platform/MediaPlayer.h"
+#include "sound/MediaPlayer.h"
 #include "support/Controls.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
@@ -77,7 +77,7 @@ controls::TWakuLabel* rollingDisplay(benchmark::State& state)
     app::TFrmMain* w = windowAt(int(state.range(0)), int(state.range(1)));
     driver().click("bbtnStart");
     child<QTimer>(w, "Timer1")->stop();
-    child<platform::TMediaPlayer>(w, "MediaPlayer1")->Stop();
+    child<sound::TMediaPlayer>(w, "MediaPlayer1")->Stop();
     controls::TWakuLabel* lblNo = driver().display();
     state.counters["font_pt"] = lblNo->font().pointSize();
     state.counters["label_w"] = lblNo->width();

@@ -98,6 +98,14 @@ def main():
         rows.append(("rolling CPU over 10 s, 1920×1080", f"{r['core_percent']:.3g} % of a core", "≤ 5 %",
                      f"{r['cpu_ms']:.4g} ms CPU", "", "yes" if r["core_percent"] <= 5 else "**no**"))
 
+    c = get("BM_SoundCues")
+    if c:
+        for key, value in sorted((k, v) for k, v in c.items() if k.endswith("_ms")):
+            goal, limit = ("≤ 5 ms", 5) if key == "loop_gap_max_ms" else ("≤ 100 ms", 100)
+            figure = "largest loop gap, busy" if key == "loop_gap_max_ms" else \
+                "sound heard after the press: " + key[:-3].replace("_", " ")
+            rows.append((figure, f"{value:.3g} ms", goal, "null sink", "", "yes" if value <= limit else "**no**"))
+
     for arg, label in ((0, "CP932"), (1, "UTF-8"), (2, "UTF-16")):
         time_row(f"roster load 10,000 names, {label}", f"BM_RosterLoad/{arg}", 1e-3, "ms", 5, "≤ 5 ms",
                  "BM_RosterLoadQtFloor")

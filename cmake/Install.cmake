@@ -8,7 +8,6 @@ set(BINGO_APP_ID jp.toramu.Bingo)
 # Qt's project set-up asks for an $ORIGIN run path; the program links only system libraries.
 set_target_properties(bingo PROPERTIES INSTALL_RPATH "")
 install(TARGETS bingo RUNTIME DESTINATION lib/bingo)
-install(TARGETS bingo_sound LIBRARY DESTINATION lib/bingo)
 install(FILES ${BINGO_SOUNDS} DESTINATION lib/bingo)
 
 # install(FILES) copies a link as a link.

@@ -6,7 +6,7 @@
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
-#include "platform/MediaPlayer.h"
+#include "sound/MediaPlayer.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
@@ -32,7 +32,7 @@ void fillFolder(const QTemporaryDir& dir, const QStringList& names)
 {
     for (const QString& name : names) {
         const QString from = name == QStringLiteral("start.mp3")
-                                 ? QStringLiteral(BINGO_TEST_DATA "/../platform/sounds/short.mp3")
+                                 ? QStringLiteral(BINGO_TEST_DATA "/../sound/sounds/short.mp3")
                                  : QCoreApplication::applicationDirPath() + u'/' + name;
         QVERIFY2(QFile::copy(from, dir.filePath(name)), qPrintable(from));
     }
@@ -47,7 +47,7 @@ class TestSound : public QObject {
     std::unique_ptr<MessageScript> msgs;
     std::unique_ptr<MainWindowDriver> d;
 
-    platform::TMediaPlayer* player(const char* name) { return child<platform::TMediaPlayer>(d->window(), name); }
+    sound::TMediaPlayer* player(const char* name) { return child<sound::TMediaPlayer>(d->window(), name); }
     QTimer* timer() { return child<QTimer>(d->window(), "Timer1"); }
 
     void start(const QStringList& files)
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(msgs->Shown().isEmpty());
         d->newGame(9);
         auto* music = player("MediaPlayer1");
-        QSignalSpy ends(music, &platform::TMediaPlayer::OnNotify);
+        QSignalSpy ends(music, &sound::TMediaPlayer::OnNotify);
         d->click("bbtnStart");
         // The music runs out twice during the roll; each time the loop starts it again.
         QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 2, 20000);
@@ -91,7 +91,7 @@ private slots:
 
         // "ストップ" cuts the music and starts the stop sound from its start.
         auto* stopSound = player("MediaPlayer2");
-        QSignalSpy stopEnds(stopSound, &platform::TMediaPlayer::OnNotify);
+        QSignalSpy stopEnds(stopSound, &sound::TMediaPlayer::OnNotify);
         ends.clear();
         d->click("bbtnEnd");
         const qint64 cutAt = music->Position();
@@ -139,7 +139,7 @@ private slots:
         d->click("bbtnStart");
         QVERIFY(timer()->isActive());
         auto* music = player("MediaPlayer1");
-        QSignalSpy ends(music, &platform::TMediaPlayer::OnNotify);
+        QSignalSpy ends(music, &sound::TMediaPlayer::OnNotify);
         d->click("bbtnEnd");
         QCOMPARE(msgs->Errors().last(), kNoDevice);
         // The music was stopped, then the stop failed: the roll goes on and nothing settles.

@@ -40,6 +40,11 @@ bingo_layer_probe(controls_see_platform bingo_controls "\"platform/Color.h\"" BU
 bingo_layer_probe(controls_see_no_app bingo_controls "\"app/FrmMainU.h\"" FAILS)
 bingo_layer_probe(controls_see_no_engine bingo_controls "\"engine/BINGOGame.h\"" FAILS)
 
+# sound -> platform.
+bingo_layer_probe(sound_sees_itself bingo_sound "\"sound/MediaPlayer.h\"" BUILDS)
+bingo_layer_probe(sound_sees_no_controls bingo_sound "\"controls/NumberEdit.h\"" FAILS)
+bingo_layer_probe(sound_sees_no_app bingo_sound "\"app/FrmMainU.h\"" FAILS)
+
 # app -> controls, platform, engine; the controls stay inside it, its users do not see them.
 bingo_layer_probe(app_users_see_app bingo_app "\"app/FrmMainU.h\"" BUILDS)
 bingo_layer_probe(app_users_see_no_controls bingo_app "\"controls/NumberEdit.h\"" FAILS)

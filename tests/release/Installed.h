@@ -18,7 +18,6 @@ inline const QString kAppId = QStringLiteral("jp.toramu.Bingo");
 inline QStringList InstalledFiles()
 {
     QStringList files{QStringLiteral("lib/bingo/bingo"),
-                      QStringLiteral("lib/bingo/libbingo_sound.so"),
                       QStringLiteral("lib/bingo/start.mp3"),
                       QStringLiteral("lib/bingo/pause.mp3"),
                       QStringLiteral("lib/bingo/setok.mp3"),

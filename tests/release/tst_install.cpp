@@ -131,8 +131,8 @@ private slots:
             }
             QVERIFY2(privateImports.isEmpty(), qPrintable(file + u'\n' + privateImports.join(u'\n')));
         }
-        // The program and its sound module.
-        QVERIFY(binaries >= 2);
+        // The program itself at least.
+        QVERIFY(binaries >= 1);
     }
 
     void startsThroughTheLinkAndFindsItsSounds_data()
@@ -141,9 +141,6 @@ private slots:
         QTest::addColumn<bool>("reported");
         QTest::newRow("every sound") << QString() << false;
         QTest::newRow("stop sound missing") << QStringLiteral("pause.mp3") << true;
-        // Without its sound module the program cannot play, as when GStreamer cannot start:
-        // it starts all the same and plays nothing.
-        QTest::newRow("sound module missing") << QStringLiteral("libbingo_sound.so") << false;
     }
     void startsThroughTheLinkAndFindsItsSounds()
     {

@@ -7,12 +7,12 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace platform {
+namespace sound {
 
-// Playing time in milliseconds of the MPEG audio in data, which may begin with ID3v2 tags and
+// Playing time in nanoseconds of the MPEG audio in data, which may begin with ID3v2 tags and
 // end with an ID3v1 or APE tag. Uses the frame count of a Xing/Info header (less the encoder
 // delay and padding of a LAME tag) when there is one, else counts the frames. Nothing when the
 // data is not MPEG audio.
-std::optional<qint64> mpegAudioLengthMs(QByteArrayView data);
+std::optional<qint64> mpegAudioLengthNs(QByteArrayView data);
 
-} // namespace platform
+} // namespace sound

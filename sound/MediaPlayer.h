@@ -4,11 +4,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
-namespace platform {
+namespace sound {
 
-class SoundPipeline;
+class Pipeline;
 
 // Plays one MP3 file through a GStreamer pipeline of its own. Position and Length are milliseconds.
 // Every operation but FileName, SetFileName, Open and Close throws MediaError
@@ -50,15 +51,19 @@ private:
     void endPlay();   // the pending play is over: its notification is due
     void ranOut();
     void failed();
+    void silenceTail();
     qint64 clampedPosition(qint64 position) const;
 
     QString fileName_;
-    std::unique_ptr<SoundPipeline> pipeline_;   // exists while a file is open
+    std::unique_ptr<Pipeline> pipeline_;   // exists while a file is open
     qint64 length_ = 0;
     qint64 position_ = 0;    // where the sound stands while no play is pending
     bool playing_ = false;   // a Play whose notification has not been sent
     bool atEnd_ = false;     // the last play ran to the end and nothing moved since
     bool failed_ = false;    // the pipeline met an error and will not play
+    // The sink still plays the last of a play that ran out: a Previous and Play now go on
+    // without a seam. The timer ends it once the sink must have finished.
+    QTimer tail_;
 };
 
-} // namespace platform
+} // namespace sound

@@ -1,24 +1,32 @@
-#include "platform/MediaPlayer.h"
+#include "sound/MediaPlayer.h"
 
 #include "platform/Exception.h"
-#include "platform/MediaPlayerMpeg.h"
-#include "platform/SoundPipeline.h"
+#include "sound/MpegAudio.h"
+#include "sound/Pipeline.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-namespace platform {
+namespace sound {
 
 namespace {
 
+// Longer than any audio sink holds, shorter than a person notices as a gap.
+constexpr int kTailMs = 400;
+
 [[noreturn]] void fail(const QString& text)
 {
-    throw MediaError(text);
+    throw platform::MediaError(text);
 }
 
 } // namespace
 
-TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {}
+TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent)
+{
+    tail_.setSingleShot(true);
+    tail_.setInterval(kTailMs);
+    connect(&tail_, &QTimer::timeout, this, &TMediaPlayer::silenceTail);
+}
 
 TMediaPlayer::~TMediaPlayer() = default;
 
@@ -36,17 +44,20 @@ void TMediaPlayer::Open()
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(QStringLiteral("ファイル \"%1\" を読み込めません").arg(fileName_));
-    const std::optional<qint64> length = mpegAudioLengthMs(data);
+    const std::optional<qint64> length = mpegAudioLengthNs(data);
     if (!length)
         fail(QStringLiteral("ファイル \"%1\" は MPEG オーディオではありません").arg(fileName_));
 
     // Loading goes on in the background; errors it meets are not reported, they only end a
     // pending play.
-    auto pipeline = std::make_unique<SoundPipeline>(info.absoluteFilePath(), data.startsWith("ID3"));
-    connect(pipeline.get(), &SoundPipeline::Ended, this, [this] { ranOut(); });
-    connect(pipeline.get(), &SoundPipeline::Failed, this, [this] { failed(); });
+    auto pipeline = std::make_unique<Pipeline>(info.absoluteFilePath(), data.startsWith("ID3"), *length);
+    connect(pipeline.get(), &Pipeline::Ended, this, [this] { ranOut(); });
+    connect(pipeline.get(), &Pipeline::Failed, this, [this] { failed(); });
+    // A sound engine that cannot start leaves the player as if it had never been opened; the
+    // engine reports why. Queued: the pipeline is not freed inside its own signal.
+    connect(pipeline.get(), &Pipeline::Unavailable, this, [this] { Close(); }, Qt::QueuedConnection);
     pipeline_ = std::move(pipeline);
-    length_ = *length;
+    length_ = *length / 1'000'000;
     position_ = 0;
     atEnd_ = false;
     failed_ = false;
@@ -56,6 +67,7 @@ void TMediaPlayer::Close()
 {
     if (!pipeline_)
         return;
+    tail_.stop();
     pipeline_.reset();
     endPlay();
     length_ = 0;
@@ -66,8 +78,8 @@ void TMediaPlayer::Close()
 void TMediaPlayer::Previous()
 {
     requireOpen();
-    pipeline_->Pause();
-    pipeline_->Rewind();   // also after the end, where the pipeline rests
+    if (playing_)
+        pipeline_->Halt();
     endPlay();
     position_ = 0;
     atEnd_ = false;
@@ -76,10 +88,21 @@ void TMediaPlayer::Previous()
 void TMediaPlayer::Play()
 {
     requireOpen();
-    endPlay();   // a play still running is superseded by this one
+    if (playing_) {
+        endPlay();   // a play still running is superseded by this one, which goes on from there
+        playing_ = true;
+        return;
+    }
     // Nothing is left to play at the end, and nothing can play after an error: the play is
     // over at once.
-    if (atEnd_ || failed_ || !pipeline_->Play()) {
+    if (atEnd_ || failed_) {
+        notifyLater();
+        return;
+    }
+    // Right after the end, the start follows the sound's last fraction of a second without a gap.
+    const bool seamless = tail_.isActive() && position_ == 0;
+    tail_.stop();
+    if (!(seamless ? pipeline_->Continue() : pipeline_->Start(position_))) {
         notifyLater();
         return;
     }
@@ -89,10 +112,11 @@ void TMediaPlayer::Play()
 void TMediaPlayer::Stop()
 {
     requireOpen();
-    if (playing_) {
-        pipeline_->Pause();
+    if (playing_)
         position_ = clampedPosition(pipeline_->Position().value_or(position_));
-    }
+    if (playing_ || tail_.isActive())
+        pipeline_->Halt();
+    tail_.stop();
     endPlay();
 }
 
@@ -139,13 +163,19 @@ void TMediaPlayer::endPlay()
 
 void TMediaPlayer::ranOut()
 {
-    // Only a play of ours that runs out counts as the end; a stop that raced with the last
-    // frames keeps the position it read. Playing on from the end reports the end again.
+    // Only a play of ours that runs out counts as the end. Playing on from the end reports the
+    // end again.
     if (!playing_)
         return;
-    pipeline_->Pause();
     atEnd_ = true;
+    tail_.start();
     endPlay();
+}
+
+void TMediaPlayer::silenceTail()
+{
+    if (!playing_)
+        pipeline_->Halt();
 }
 
 void TMediaPlayer::failed()
@@ -156,4 +186,4 @@ void TMediaPlayer::failed()
     endPlay();
 }
 
-} // namespace platform
+} // namespace sound

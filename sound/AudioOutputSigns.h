@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform {
+namespace sound {
 
 // The places where the signs are looked for; SystemAudioPlaces() gives this machine's.
 struct AudioPlaces {
@@ -24,4 +24,4 @@ AudioPlaces SystemAudioPlaces();
 // one of these devices; its client library leaves files in /dev/shm even where none runs.)
 bool HasAudioOutputSigns(const AudioPlaces& places);
 
-} // namespace platform
+} // namespace sound

@@ -3,7 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/Exception.h"
-#include "platform/MediaPlayer.h"
+#include "sound/MediaPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@
 #include <memory>
 
 using platform::MediaError;
-using platform::TMediaPlayer;
+using sound::TMediaPlayer;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The signs of an audio output: which files, devices and settings count, and which do not.
 
-#include "platform/AudioOutputSigns.h"
+#include "sound/AudioOutputSigns.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using platform::AudioPlaces;
-using platform::HasAudioOutputSigns;
+using sound::AudioPlaces;
+using sound::HasAudioOutputSigns;
 
 class TestAudioSigns : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
-#include "platform/AudioOutputSigns.h"
+#include "sound/AudioOutputSigns.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
-namespace platform {
+namespace sound {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool HasAudioOutputSigns(const AudioPlaces& places)
     return false;
 }
 
-} // namespace platform
+} // namespace sound

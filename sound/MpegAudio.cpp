@@ -1,8 +1,8 @@
-#include "platform/MediaPlayerMpeg.h"
+#include "sound/MpegAudio.h"
 
 #include <array>
 
-namespace platform {
+namespace sound {
 
 namespace {
 
@@ -98,13 +98,13 @@ bool isTrailer(QByteArrayView d, qsizetype at)
         || startsWith(d, at, "LYRICSBEGIN");
 }
 
-qint64 toMs(qint64 samples, int sampleRate)
+qint64 toNs(qint64 samples, int sampleRate)
 {
-    return samples * 1000 / sampleRate;
+    return samples * 1'000'000'000 / sampleRate;
 }
 
 // Length from a Xing/Info header in the first frame, when it carries a frame count.
-std::optional<qint64> infoHeaderLengthMs(QByteArrayView d, qsizetype at, const Frame& f)
+std::optional<qint64> infoHeaderLengthNs(QByteArrayView d, qsizetype at, const Frame& f)
 {
     if (f.layer != 3)
         return std::nullopt;
@@ -126,12 +126,12 @@ std::optional<qint64> infoHeaderLengthMs(QByteArrayView d, qsizetype at, const F
         if (delay + padding < samples)
             samples -= delay + padding;
     }
-    return toMs(samples, f.sampleRate);
+    return toNs(samples, f.sampleRate);
 }
 
 } // namespace
 
-std::optional<qint64> mpegAudioLengthMs(QByteArrayView data)
+std::optional<qint64> mpegAudioLengthNs(QByteArrayView data)
 {
     const qsizetype start = audioStart(data);
     const std::optional<Frame> first = frameAt(data, start);
@@ -148,9 +148,9 @@ std::optional<qint64> mpegAudioLengthMs(QByteArrayView data)
     if (frames == 1 && !isTrailer(data, at))
         return std::nullopt;
 
-    if (std::optional<qint64> ms = infoHeaderLengthMs(data, start, *first))
-        return ms;
-    return toMs(frames * first->samples, first->sampleRate);
+    if (std::optional<qint64> ns = infoHeaderLengthNs(data, start, *first))
+        return ns;
+    return toNs(frames * first->samples, first->sampleRate);
 }
 
-} // namespace platform
+} // namespace sound

@@ -1,0 +1,116 @@
+#include "sound/Engine.h"
+
+#include "sound/AudioOutputSigns.h"
+#include "sound/Pipeline.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+
+namespace sound {
+
+namespace {
+
+bool loadElement(const char* name)
+{
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (!factory)
+        return false;
+    GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory));
+    gst_object_unref(factory);
+    if (!loaded)
+        return false;
+    gst_object_unref(loaded);
+    return true;
+}
+
+// The factory of the sink that autoaudiosink picks here, or nothing when it finds no real output
+// (no sound card, no sound server): then it puts a fake sink inside, or fails.
+QByteArray audioOutput()
+{
+    GstElement* sink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (!sink)
+        return {};
+    gst_object_ref_sink(sink);
+    QByteArray found;
+    if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        GstChildProxy* proxy = GST_CHILD_PROXY(sink);
+        for (guint i = 0, n = gst_child_proxy_get_children_count(proxy); i < n && found.isEmpty(); ++i) {
+            GObject* child = gst_child_proxy_get_child_by_index(proxy, i);
+            if (!child)
+                continue;
+            GstElementFactory* factory = GST_IS_ELEMENT(child) ? gst_element_get_factory(GST_ELEMENT(child)) : nullptr;
+            if (factory && std::strcmp(GST_OBJECT_NAME(factory), kSilentSink) != 0)
+                found = GST_OBJECT_NAME(factory);
+            g_object_unref(child);
+        }
+    }
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return found;
+}
+
+Engine startUp()
+{
+    Engine engine;
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error)) {
+        if (error)
+            engine.error = QString::fromUtf8(error->message);
+        g_clear_error(&error);
+        return engine;
+    }
+    // Every plugin a pipeline needs is opened here, so that none is opened in the UI thread.
+    for (const char* name : kElements)
+        if (!loadElement(name))
+            return engine;
+    // Each pipeline then makes the sink found here itself: the automatic sink's search opens
+    // every output plugin in turn, far too slow for a sound that must start at once.
+    if (HasAudioOutputSigns(SystemAudioPlaces()))
+        engine.sink = audioOutput();
+    engine.ready = true;
+    return engine;
+}
+
+std::atomic<bool> begun{false};
+
+std::shared_future<Engine>& engine()
+{
+    static std::shared_future<Engine> started = [] {
+        EngineNotice* notices = &EngineNotices();   // made here, in the beginning thread
+        begun = true;
+        return std::async(std::launch::async, [notices] {
+                   Engine result = startUp();
+                   QMetaObject::invokeMethod(notices, &EngineNotice::Ready, Qt::QueuedConnection);
+                   return result;
+               }).share();
+    }();
+    return started;
+}
+
+} // namespace
+
+void StartEngine()
+{
+    engine();
+}
+
+bool EngineStarted()
+{
+    return begun;
+}
+
+EngineNotice& EngineNotices()
+{
+    static EngineNotice notices;
+    return notices;
+}
+
+const Engine& WaitEngine()
+{
+    return engine().get();
+}
+
+} // namespace sound

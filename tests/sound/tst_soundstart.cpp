@@ -1,0 +1,68 @@
+// Sound start-up: pipelines made before the sound engine is begun wait for it, and are built by
+// their first Start or once the engine is ready.
+
+#include "support/TestEnvironment.h"
+
+#include "sound/Engine.h"
+#include "sound/Pipeline.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <optional>
+
+using sound::Pipeline;
+
+namespace {
+
+const QString kSound = QStringLiteral(BINGO_TEST_DATA "/sounds/short.mp3");
+constexpr qint64 kLengthNs = 200'000'000;   // any length within the file's
+
+} // namespace
+
+class TestSoundStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A sound server is named but none answers: no audio output, so the players play on the
+    // silent sink, in their real time.
+    void initTestCase()
+    {
+        qputenv("PULSE_SERVER", QStringLiteral("unix:%1/no-server").arg(bingotest::TestHome()).toUtf8());
+    }
+
+    // Runs first: nothing in this program has begun the engine before it.
+    void waitingPipelinesAreBuiltByStartOrByTheEngine()
+    {
+        Pipeline played(kSound, false, kLengthNs);
+        Pipeline waiting(kSound, false, kLengthNs);
+        QVERIFY(!sound::EngineStarted());
+        waiting.Halt();
+        QCOMPARE(waiting.Start(0), true);   // begins the engine and waits for it
+        waiting.Halt();
+
+        QSignalSpy ready(&sound::EngineNotices(), &sound::EngineNotice::Ready);
+        QSignalSpy ended(&played, &Pipeline::Ended);
+        QSignalSpy failed(&played, &Pipeline::Failed);
+        QVERIFY(sound::EngineStarted());
+        QVERIFY(sound::WaitEngine().ready);
+        QVERIFY(sound::WaitEngine().sink.isEmpty());
+        QTRY_COMPARE(ready.count(), 1);
+        // Built by the engine's Ready: it plays to its end.
+        QVERIFY(played.Start(0));
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void aPipelineMadeAfterTheEngineBeganIsBuiltAtOnce()
+    {
+        QVERIFY(sound::EngineStarted());
+        Pipeline pipeline(kSound, false, kLengthNs);
+        QSignalSpy ended(&pipeline, &Pipeline::Ended);
+        QVERIFY(pipeline.Start(0));
+        QTRY_VERIFY(pipeline.Position().value_or(0) > 0);
+        QVERIFY(ended.wait(5000));
+    }
+};
+
+BINGO_TEST_MAIN(TestSoundStart)
+#include "tst_soundstart.moc"

@@ -1,0 +1,230 @@
+#include "support/SinkRecorder.h"
+
+#include <QFile>
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bingotest {
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+const char* const kMonoCaps = "audio/x-raw,format=F32LE,channels=1,rate=44100,layout=interleaved";
+
+using Consume = std::function<void(const float*, std::size_t)>;
+
+// Hands every buffer that reaches the fake sink to `consume`.
+void onBuffer(GstElement* sink, Consume* consume)
+{
+    g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
+    g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
+                         GstMapInfo map;
+                         if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+                             return;
+                         (*static_cast<Consume*>(data))(reinterpret_cast<const float*>(map.data), map.size / sizeof(float));
+                         gst_buffer_unmap(buffer, &map);
+                     }),
+                     consume);
+}
+
+GstElement* launch(const QString& description)
+{
+    gst_init(nullptr, nullptr);
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_launch(description.toUtf8().constData(), &error);
+    if (error) {
+        qWarning("recorder: %s", error->message);
+        g_clear_error(&error);
+    }
+    return bin;
+}
+
+} // namespace
+
+std::vector<float> DecodeSound(const QString& path)
+{
+    GstElement* bin = launch(QStringLiteral("filesrc name=file ! mpegaudioparse ! mpg123audiodec ! audioconvert"
+                                            " ! audioresample ! %1 ! fakesink name=out").arg(kMonoCaps));
+    std::vector<float> samples;
+    if (!bin)
+        return samples;
+    GstElement* file = gst_bin_get_by_name(GST_BIN(bin), "file");
+    g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
+    gst_object_unref(file);
+    Consume append = [&](const float* data, std::size_t count) { samples.insert(samples.end(), data, data + count); };
+    GstElement* out = gst_bin_get_by_name(GST_BIN(bin), "out");
+    onBuffer(out, &append);
+    gst_object_unref(out);
+    gst_element_set_state(bin, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(bin);
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    if (end)
+        gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(bin, GST_STATE_NULL);
+    gst_object_unref(bin);
+    return samples;
+}
+
+SinkRecorder::SinkRecorder(const QString& monitor)
+{
+    // Each buffer carries the moment of its first sample on the pipeline clock, which is made
+    // the system's monotonic clock, the steady clock's own: lost samples leave a gap in time
+    // instead of shifting what follows.
+    bin_ = launch(QStringLiteral("pulsesrc device=%1 buffer-time=2000000 latency-time=10000 ! audioconvert"
+                                 " ! audioresample ! %2 ! fakesink name=out").arg(monitor, kMonoCaps));
+    if (!bin_)
+        return;
+    GstClock* clock = gst_system_clock_obtain();
+    g_object_set(clock, "clock-type", GST_CLOCK_TYPE_MONOTONIC, nullptr);
+    gst_pipeline_use_clock(GST_PIPELINE(bin_), clock);
+    gst_object_unref(clock);
+    GstElement* out = gst_bin_get_by_name(GST_BIN(bin_), "out");
+    g_object_set(out, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
+    g_signal_connect(out, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
+                         auto* self = static_cast<SinkRecorder*>(data);
+                         GstMapInfo map;
+                         if (!GST_BUFFER_PTS_IS_VALID(buffer) || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+                             return;
+                         const auto at = nanoseconds(std::int64_t(gst_element_get_base_time(self->bin_) + GST_BUFFER_PTS(buffer)));
+                         self->received(at, reinterpret_cast<const float*>(map.data), map.size / sizeof(float));
+                         gst_buffer_unmap(buffer, &map);
+                     }),
+                     this);
+    gst_object_unref(out);
+    if (gst_element_set_state(bin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        gst_object_unref(bin_);
+        bin_ = nullptr;
+    }
+}
+
+SinkRecorder::~SinkRecorder()
+{
+    Stop();
+}
+
+void SinkRecorder::Stop()
+{
+    if (!bin_)
+        return;
+    gst_element_set_state(bin_, GST_STATE_NULL);
+    gst_object_unref(bin_);
+    bin_ = nullptr;
+}
+
+void SinkRecorder::received(nanoseconds at, const float* data, std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    if (!origin_)
+        origin_ = at;
+    const std::size_t first = IndexAt(SteadyTime(at));
+    if (samples_.size() < first + count)
+        samples_.resize(first + count, 0.0f);
+    std::copy(data, data + count, samples_.begin() + std::ptrdiff_t(first));
+}
+
+SteadyTime SinkRecorder::TimeOf(std::size_t i) const
+{
+    return SteadyTime(origin_.value_or(nanoseconds(0)) + nanoseconds(std::int64_t(i) * 1'000'000'000 / kSoundRate));
+}
+
+std::size_t SinkRecorder::IndexAt(SteadyTime t) const
+{
+    const auto since = t.time_since_epoch() - origin_.value_or(nanoseconds(0));
+    return std::size_t(std::max<std::int64_t>(0, (since.count() * kSoundRate + 500'000'000) / 1'000'000'000));
+}
+
+namespace {
+
+// Other sounds may play at the same moment; alone, a sound matches at about 1.
+constexpr double kMatches = 0.5;
+// Long enough that a repeated note or stroke does not match its own repetition.
+constexpr std::size_t kSignature = kSoundRate / 2;
+
+} // namespace
+
+namespace {
+
+// How well `sound` matches `in` at `lag`, from every `step`th sample: 1 for the same waveform.
+double score(const std::vector<float>& in, const std::vector<float>& sound, std::size_t n, std::size_t lag,
+             std::size_t step)
+{
+    double dot = 0, energy = 0, soundEnergy = 0;
+    for (std::size_t k = 0; k < n; k += step) {
+        const double v = in[lag + k];
+        dot += v * sound[k];
+        energy += v * v;
+        soundEnergy += double(sound[k]) * sound[k];
+    }
+    return energy > 0 && soundEnergy > 0 ? dot / std::sqrt(energy * soundEnergy) : 0;
+}
+
+} // namespace
+
+// A coarse search on every fourth sample and lag, then the lags around the best one in full.
+SinkRecorder::Match SinkRecorder::bestMatch(const std::vector<float>& in, const std::vector<float>& sound,
+                                            std::size_t first, std::size_t last) const
+{
+    constexpr std::size_t kStep = 4;
+    const std::size_t n = std::min(sound.size(), kSignature);
+    Match best;
+    if (n == 0 || in.size() < n)
+        return best;
+    last = std::min(last, in.size() - n);
+    for (std::size_t lag = first; lag <= last; lag += kStep)
+        if (const double s = score(in, sound, n, lag, kStep); s > best.score)
+            best = {lag, s};
+    const std::size_t around = best.at;
+    best.score = 0;
+    for (std::size_t lag = around > first + kStep ? around - kStep : first; lag <= std::min(last, around + kStep); ++lag)
+        if (const double s = score(in, sound, n, lag, 1); s > best.score)
+            best = {lag, s};
+    return best;
+}
+
+std::optional<SteadyTime> SinkRecorder::Find(const std::vector<float>& start, SteadyTime from, SteadyTime to) const
+{
+    return FindTogether({start}, from, to).front();
+}
+
+std::vector<std::optional<SteadyTime>> SinkRecorder::FindTogether(const std::vector<std::vector<float>>& sounds,
+                                                                  SteadyTime from, SteadyTime to) const
+{
+    std::vector<float> left = samples_;
+    std::vector<std::optional<SteadyTime>> found(sounds.size());
+    std::vector<bool> done(sounds.size(), false);
+    for (std::size_t round = 0; round < sounds.size(); ++round) {
+        std::size_t which = sounds.size();
+        Match best;
+        for (std::size_t i = 0; i < sounds.size(); ++i) {
+            if (done[i])
+                continue;
+            const Match m = bestMatch(left, sounds[i], IndexAt(from), IndexAt(to));
+            if (which == sounds.size() || m.score > best.score) {
+                which = i;
+                best = m;
+            }
+        }
+        done[which] = true;
+        if (best.score < kMatches)
+            continue;
+        found[which] = TimeOf(best.at);
+        // Take the sound out at the level it was heard.
+        const std::vector<float>& sound = sounds[which];
+        const std::size_t n = std::min(sound.size(), left.size() - best.at);
+        double dot = 0, energy = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            dot += double(left[best.at + k]) * sound[k];
+            energy += double(sound[k]) * sound[k];
+        }
+        const double gain = energy > 0 ? dot / energy : 0;
+        for (std::size_t k = 0; k < n; ++k)
+            left[best.at + k] -= float(gain * sound[k]);
+    }
+    return found;
+}
+
+} // namespace bingotest

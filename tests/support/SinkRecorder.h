@@ -1,0 +1,60 @@
+#pragma once
+// What a listener hears: a sound server's monitor recorded in this process, each sample placed
+// in time on the steady clock, and the sounds found in it by their waveform.
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+typedef struct _GstElement GstElement;
+
+namespace bingotest {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+inline constexpr int kSoundRate = 44100;
+
+// Mono samples at kSoundRate: the file as GStreamer decodes it for the players.
+std::vector<float> DecodeSound(const QString& path);
+
+class SinkRecorder {
+public:
+    // Begins recording the monitor source of the server in PULSE_SERVER.
+    explicit SinkRecorder(const QString& monitor);
+    ~SinkRecorder();
+    bool Recording() const { return bin_ != nullptr; }
+
+    // Ends the recording; the samples stay.
+    void Stop();
+    const std::vector<float>& Samples() const { return samples_; }
+    // When sample i was heard.
+    SteadyTime TimeOf(std::size_t i) const;
+    std::size_t IndexAt(SteadyTime t) const;
+
+    // Where the sound that begins with `start` begins in the recording between the moments
+    // `from` and `to`: the best match of its waveform, when it matches well.
+    std::optional<SteadyTime> Find(const std::vector<float>& start, SteadyTime from, SteadyTime to) const;
+    // The same for sounds that begin together: the best match is found first and taken out of
+    // the recording whole, so that the others are found in what is left. `sounds` are whole.
+    std::vector<std::optional<SteadyTime>> FindTogether(const std::vector<std::vector<float>>& sounds,
+                                                        SteadyTime from, SteadyTime to) const;
+
+private:
+    struct Match {
+        std::size_t at = 0;
+        double score = 0;
+    };
+    Match bestMatch(const std::vector<float>& in, const std::vector<float>& start, std::size_t first,
+                    std::size_t last) const;
+    void received(std::chrono::nanoseconds at, const float* data, std::size_t count);
+    GstElement* bin_ = nullptr;
+    std::mutex mutex_;
+    std::vector<float> samples_;
+    std::optional<std::chrono::nanoseconds> origin_;   // steady time of sample 0; set once
+};
+
+} // namespace bingotest
