@@ -1,5 +1,5 @@
 // Projector mode on a real display server with a window manager (Xvfb and Openbox, started by
-// the test): F11 puts the main window over the whole screen without its frame, and F11 again
+// tests/support/on-xvfb): F11 puts the main window over the whole screen without its frame, and F11 again
 // brings back the maximized window with its frame. The offscreen platform only imitates both.
 
 #include "app/FrmMainU.h"
@@ -11,19 +11,9 @@
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-#include <sys/prctl.h>
 
 using bingotest::child;
 
@@ -31,70 +21,6 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-// An X server of its own on a free display, with a window manager; both end with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        for (const char* tool : {"Xvfb", "openbox"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                failure_ = QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(tool);
-                return;
-            }
-        }
-        // Neither outlives the test, however it ends.
-        for (QProcess* p : {&server_, &manager_})
-            p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        for (int n = 90; n < 190 && display_.isEmpty(); ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            // Ready once its socket is there; gone at once when the display was taken after all.
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            while (server_.state() != QProcess::NotRunning && !QFileInfo::exists(socket))
-                server_.waitForFinished(50);
-            if (server_.state() != QProcess::NotRunning)
-                display_ = QStringLiteral(":%1").arg(n);
-        }
-        if (display_.isEmpty()) {
-            failure_ = QStringLiteral("no X display could be started");
-            return;
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_);
-        manager_.setProcessEnvironment(env);
-        // Openbox runs its start-up command once it manages the screen; a window shown before
-        // would be taken over while it maps.
-        const QString ready = ready_.filePath(QStringLiteral("ready"));
-        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                                    QStringLiteral("touch ") + ready});
-        while (manager_.state() != QProcess::NotRunning && !QFileInfo::exists(ready))
-            manager_.waitForFinished(50);
-        if (manager_.state() == QProcess::NotRunning)
-            failure_ = QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(manager_.readAll());
-    }
-    ~VirtualDisplay()
-    {
-        for (QProcess* p : {&manager_, &server_}) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished();
-        }
-    }
-    const QString& Display() const { return display_; }
-    const QString& Failure() const { return failure_; }
-
-private:
-    QTemporaryDir ready_;
-    QProcess server_;
-    QProcess manager_;
-    QString display_;
-    QString failure_;
-};
 
 QRgb screenPixel(int x, int y)
 {
@@ -156,42 +82,5 @@ private slots:
     }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// libxkbcommon-x11, which Qt's X11 platform loads, hands strndup a name without a NUL after it
-// (reading no further than its length, as strndup may); AddressSanitizer's strict string checks
-// take that for an overflow. The test starts itself again without that one check.
-void withoutStrictStringChecks(char** argv)
-{
-    const char* options = std::getenv("ASAN_OPTIONS");
-    std::string changed = options ? options : "";
-    const std::string strict = "strict_string_checks=1";
-    const std::size_t at = changed.find(strict);
-    if (at == std::string::npos)
-        return;
-    changed.replace(at, strict.size(), "strict_string_checks=0");
-    setenv("ASAN_OPTIONS", changed.c_str(), 1);
-    execv("/proc/self/exe", argv);
-}
-#endif
-
-int main(int argc, char** argv)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    withoutStrictStringChecks(argv);
-#endif
-    bingotest::PrepareEnvironment();
-    VirtualDisplay display;
-    if (!display.Failure().isEmpty()) {
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(display.Failure()));
-        return 1;
-    }
-    qputenv("DISPLAY", display.Display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    platform::TApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestProjector tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
-
+BINGO_TEST_MAIN(TestProjector)
 #include "tst_projector.moc"
