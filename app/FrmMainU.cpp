@@ -11,10 +11,10 @@
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
-#include "sound/MediaPlayer.h"
 #include "platform/MessageDlg.h"
 #include "platform/NumberText.h"
 #include "platform/Random.h"
+#include "sound/MediaPlayer.h"
 
 #include <QAction>
 #include <QCloseEvent>

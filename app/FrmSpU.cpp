@@ -8,10 +8,10 @@
 #include "platform/Color.h"
 #include "platform/Exception.h"
 #include "platform/Fonts.h"
-#include "sound/MediaPlayer.h"
 #include "platform/MessageDlg.h"
 #include "platform/NumberText.h"
 #include "platform/Random.h"
+#include "sound/MediaPlayer.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -63,7 +63,10 @@ Engine startUp()
         return engine;
     }
     // Every plugin a pipeline needs is opened here, so that none is opened in the UI thread.
-    for (const char* name : kElements)
+    for (const char* name : {kFileSource, kTagReader, kSilentSink})
+        if (!loadElement(name))
+            return engine;
+    for (const char* name : kDecodeChain)
         if (!loadElement(name))
             return engine;
     // Each pipeline then makes the sink found here itself: the automatic sink's search opens

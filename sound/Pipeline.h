@@ -24,8 +24,6 @@ inline constexpr const char* kFileSource = "filesrc";
 inline constexpr const char* kTagReader = "id3demux";
 inline constexpr const char* kDecodeChain[] = {"mpegaudioparse", "mpg123audiodec", "audioconvert", "audioresample"};
 inline constexpr const char* kSilentSink = "fakesink";
-inline constexpr const char* kElements[] = {kFileSource, kTagReader, kSilentSink, "mpegaudioparse",
-                                            "mpg123audiodec", "audioconvert", "audioresample"};
 
 class Pipeline : public QObject {
     Q_OBJECT
