@@ -8,6 +8,7 @@
 
 #include "app/Startup.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace std::chrono;
@@ -31,6 +32,9 @@ private slots:
 
     void everyCueOnTimeAndTheLoopWithoutASeam()
     {
+        // A machine whose sound server is PipeWire has no PulseAudio to start, and gets none.
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+            QSKIP("skipped: this machine's sound server is PipeWire, and the lane runs on PulseAudio alone");
         const bingotest::PrivatePulse pulse;
         QVERIFY2(pulse.Running(), qPrintable(pulse.Error()));
         const bingotest::HeardRun run = bingotest::ListenToTheCues(bingotest::PrivatePulse::Monitor(), 30s);
