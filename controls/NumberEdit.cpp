@@ -489,13 +489,11 @@ void TNumberEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The standard Paste action would insert the clipboard unfiltered; it is found by its
-    // caption (the toolkit's own, translated the same way) and gets the filter in its place.
-    const QString pasteCaption = QLineEdit::tr("&Paste");
+    // The standard Paste action would insert the clipboard unfiltered: the action wired to
+    // the edit's paste slot is rewired to the filter.
     for (QAction* action : menu->actions()) {
-        if (action->text().section(u'\t', 0, 0) != pasteCaption)
+        if (!disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
             continue;
-        disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, [this] {
             platform::RunHandler([this] { pasteReaction(QClipboard::Clipboard); });
         });

@@ -77,10 +77,7 @@ private:
     // The label that holds the text: the one under the heading, or the only one.
     QLabel* textLabel() const
     {
-        auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
-        if (informative && !informative->text().isEmpty())
-            return informative;
-        return findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        return LabelShowing(*this, informativeText().isEmpty() ? text() : informativeText());
     }
 
     void widen()
@@ -130,7 +127,7 @@ int showBox(const MessageRecord& m)
     } else {
         box.setText(m.heading);
         box.setInformativeText(m.text);
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        if (QLabel* label = LabelShowing(box, m.heading)) {
             QFont bold = label->font();
             bold.setBold(true);
             label->setFont(bold);
@@ -162,6 +159,15 @@ int showBox(const MessageRecord& m)
 }
 
 } // namespace
+
+QLabel* LabelShowing(const QMessageBox& box, const QString& text)
+{
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() == text)
+            return label;
+    }
+    return nullptr;
+}
 
 void SetMessageAnswerer(MessageAnswerer a)
 {

@@ -6,6 +6,9 @@
 #include <exception>
 #include <functional>
 
+class QLabel;
+class QMessageBox;
+
 namespace platform {
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation };
@@ -42,5 +45,8 @@ QString ErrorReportText(const QString& message);
 
 // The default error report: error icon, the application title, the text, OK.
 void ShowException(const std::exception& e);
+
+// The label of a message box that shows text (the heading, or the text under it); null if none.
+QLabel* LabelShowing(const QMessageBox& box, const QString& text);
 
 } // namespace platform

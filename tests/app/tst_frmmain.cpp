@@ -6,6 +6,7 @@
 #include "controls/NumberEdit.h"
 #include "platform/Random.h"
 #include "controls/WakuLabel.h"
+#include "support/ActiveWindow.h"
 #include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
@@ -75,8 +76,7 @@ private slots:
     void f11TogglesFullScreen()
     {
         w->showMaximized();
-        QApplication::setActiveWindow(w);
-        QTRY_VERIFY(w->isActiveWindow());
+        QVERIFY(bingotest::MakeActive(w));
         QTRY_VERIFY(w->isMaximized());
         QTRY_COMPARE(w->frameGeometry(), w->screen()->availableGeometry());
         const QRect maximized = w->geometry();
@@ -279,8 +279,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(int, highest);
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(bingotest::MakeActive(w));
         auto* nedtMax = edit("nedtMax");
         nedtMax->setFocus();
         nedtMax->selectAll();

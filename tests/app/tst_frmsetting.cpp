@@ -3,6 +3,7 @@
 
 #include "app/FrmSettingU.h"
 #include "app/Startup.h"
+#include "support/ActiveWindow.h"
 #include "support/Controls.h"
 #include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
@@ -207,7 +208,7 @@ private slots:
     void tabOrderLeavesTheTextBox()
     {
         open();
-        QApplication::setActiveWindow(dlg.get());
+        QVERIFY(bingotest::MakeActive(dlg.get()));
         QCOMPARE(QApplication::focusWidget(), memo());
         // Tab moves on rather than typing a tab, so the keyboard alone reaches "登　録".
         QCOMPARE(bingotest::FocusOrder(memo(), 2),

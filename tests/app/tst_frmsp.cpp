@@ -7,6 +7,7 @@
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
 #include "platform/Random.h"
+#include "support/ActiveWindow.h"
 #include "support/Controls.h"
 #include "support/FocusOrder.h"
 #include "support/MessageScript.h"
@@ -45,7 +46,7 @@ class TestFrmSp : public QObject {
         dlg->SetFMENBER(&roster);
         dlg->open();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-        QApplication::setActiveWindow(dlg.get());
+        QVERIFY(bingotest::MakeActive(dlg.get()));
     }
 
 private slots:

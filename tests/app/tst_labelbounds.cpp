@@ -58,7 +58,7 @@ QStringList plainLabels(const QWidget* window)
     QStringList names;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (qobject_cast<const controls::TWakuLabel*>(label) || qobject_cast<const controls::TShadowLabel*>(label)
-            || !label->isVisible() || label->objectName().startsWith(u"qt_"))
+            || !label->isVisible())
             continue;
         names.append(label->objectName());
     }

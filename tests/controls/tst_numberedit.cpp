@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 using namespace controls;
 using bingotest::AddLocaleRows;
@@ -533,19 +534,32 @@ private slots:
             setClipboard(QStringLiteral("1a-2"));
             QTest::keyClick(&e, Qt::Key_Insert, Qt::ShiftModifier);
         } else if (route == u"context menu") {
+            // Each action of the edit's own menu in turn, from the same start: none inserts the
+            // clipboard as it is, and the one that pastes filters it.
             setClipboard(QStringLiteral("1a-2"));
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), e.mapToGlobal(QPoint(2, 2)));
-            QApplication::sendEvent(&e, &event);
-            QMenu* menu = e.findChild<QMenu*>();
-            QVERIFY(menu);
-            QAction* pasteAction = nullptr;
-            for (QAction* a : menu->actions())
-                if (a->text().startsWith(QStringLiteral("&Paste")))
-                    pasteAction = a;
-            QVERIFY(pasteAction);
-            QVERIFY(pasteAction->isEnabled());
-            pasteAction->trigger();
-            menu->close();
+            const auto triggerFromMenu = [&e](qsizetype i) {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), e.mapToGlobal(QPoint(2, 2)));
+                QApplication::sendEvent(&e, &event);
+                std::unique_ptr<QMenu> menu(e.findChild<QMenu*>());
+                const QList<QAction*> actions = menu ? menu->actions() : QList<QAction*>();
+                if (i < actions.size() && actions[i]->isEnabled())
+                    actions[i]->trigger();
+                return actions.size();
+            };
+            qsizetype pasting = -1;
+            for (qsizetype i = 0, count = 1; i < count; ++i) {
+                e.setText(QStringLiteral("5"));
+                e.setCursorPosition(1);
+                count = triggerFromMenu(i);
+                QVERIFY2(e.text() != QStringLiteral("51a-2"), "a menu action pastes unfiltered");
+                if (e.text() == QStringLiteral("512"))
+                    pasting = i;
+            }
+            QVERIFY2(pasting >= 0, "no menu action pastes");
+            e.setText(QStringLiteral("5"));
+            e.setCursorPosition(1);
+            spy.clear();
+            triggerFromMenu(pasting);
         } else {
             if (!QApplication::clipboard()->supportsSelection())
                 QSKIP("no selection clipboard here (tst_controls_numberedit_x11 runs this on Xvfb)");

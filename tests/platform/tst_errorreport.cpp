@@ -36,12 +36,6 @@ void whenBoxShows(std::function<void(QMessageBox*)> act)
     timer->start();
 }
 
-QString labelText(QMessageBox* box, const char* name)
-{
-    auto* label = box->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QString();
-}
-
 } // namespace
 
 class TestErrorReport : public QObject {
@@ -64,9 +58,15 @@ private slots:
         QString defaultButton;
         whenBoxShows([&](QMessageBox* box) {
             caption = box->windowTitle();
-            heading = labelText(box, "qt_msgbox_label");
-            headingBold = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font().bold();
-            text = labelText(box, "qt_msgbox_informativelabel");
+            // The heading and the text each on a label of their own, the text under the heading.
+            const QLabel* headingLabel = platform::LabelShowing(*box, box->text());
+            const QLabel* textLabel = platform::LabelShowing(*box, box->informativeText());
+            if (headingLabel && textLabel && textLabel->isVisible()
+                && textLabel->mapTo(box, QPoint()).y() >= headingLabel->mapTo(box, QPoint(0, headingLabel->height())).y()) {
+                heading = headingLabel->text();
+                headingBold = headingLabel->font().bold();
+                text = textLabel->text();
+            }
             for (QAbstractButton* b : box->buttons())
                 buttons.append(b->text());
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();

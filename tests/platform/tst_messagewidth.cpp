@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/MessageDlg.h"
+#include "support/ActiveWindow.h"
 #include "support/MessageTexts.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
@@ -93,13 +94,13 @@ private:
         owner.show();
         if (!QTest::qWaitForWindowExposed(&owner))
             qFatal("the owner was not exposed");
-        QApplication::setActiveWindow(&owner);
-        if (QApplication::activeWindow() != &owner)
+        if (!bingotest::MakeActive(&owner) || QApplication::activeWindow() != &owner)
             qFatal("the owner is not the active window");
         Seen seen;
         bingotest::WhenModalShows<QMessageBox>([&](QMessageBox* box) {
-            auto* label = box->findChild<QLabel*>(report ? QStringLiteral("qt_msgbox_label")
-                                                         : QStringLiteral("qt_msgbox_informativelabel"));
+            QLabel* label = platform::LabelShowing(*box, report ? box->text() : box->informativeText());
+            if (!label)
+                qFatal("no label shows the text");
             seen.box = box->frameGeometry();
             const QScreen* on = QGuiApplication::screenAt(seen.box.center());
             seen.screen = on == target ? on->availableGeometry() : QRect();

@@ -1,6 +1,8 @@
 #pragma once
 // The order in which Tab moves the focus, as the names of the focused controls.
 
+#include "support/ActiveWindow.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
@@ -11,7 +13,7 @@ namespace bingotest {
 // Focuses `first` and presses Tab `steps` times; returns the names of the controls focused.
 inline QStringList FocusOrder(QWidget* first, int steps)
 {
-    QApplication::setActiveWindow(first->window());
+    MakeActive(first);
     first->setFocus(Qt::TabFocusReason);
     QStringList names{QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()};
     for (int i = 0; i < steps; ++i) {
