@@ -490,9 +490,11 @@ void TNumberEdit::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The standard Paste action would insert the clipboard unfiltered: the action wired to
-    // the edit's paste slot is rewired to the filter.
+    // the edit's paste slot (by name in some Qt releases, by pointer in others) is rewired to
+    // the filter.
     for (QAction* action : menu->actions()) {
-        if (!disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+        if (!disconnect(action, SIGNAL(triggered()), this, SLOT(paste()))
+            && !disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
             continue;
         connect(action, &QAction::triggered, this, [this] {
             platform::RunHandler([this] { pasteReaction(QClipboard::Clipboard); });

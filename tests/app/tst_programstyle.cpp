@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
-#include <QToolButton>
 
 class TestProgramStyle : public QObject {
     Q_OBJECT
@@ -58,22 +58,42 @@ private slots:
         QCOMPARE(style->baseStyle()->name().toLower(), chosen.toLower());
     }
 
-    // A menu bar too narrow for its items shows the overflow button with its picture.
+    // A menu bar too narrow for its items shows the overflow button with the desktop style's
+    // picture: on screen, the same as a bar under that style alone, and not as one whose
+    // overflow button has no picture.
     void narrowMenuBarShowsTheOverflowPicture()
     {
-        app::TProgramStyle style(QStringLiteral("Fusion"));
+        const QImage shown = narrowMenuBarUnder(new app::TProgramStyle(QStringLiteral("Fusion")));
+        const QImage expected = narrowMenuBarUnder(new QProxyStyle(QStringLiteral("Fusion")));
+        const QImage bare = narrowMenuBarUnder(new NoOverflowPicture(QStringLiteral("Fusion")));
+        app::PrepareApplication();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, expected);
+        QVERIFY(shown != bare);
+    }
+
+private:
+    class NoOverflowPicture : public QProxyStyle {
+    public:
+        using QProxyStyle::QProxyStyle;
+        QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+        {
+            return icon == SP_ToolBarHorizontalExtensionButton ? QIcon() : QProxyStyle::standardIcon(icon, option, widget);
+        }
+    };
+
+    // The program's menu bar takes the application's style, as every widget of the window.
+    static QImage narrowMenuBarUnder(QStyle* style)
+    {
+        QApplication::setStyle(style);
         QMenuBar bar;
-        bar.setStyle(&style);
         for (int i = 0; i < 6; ++i)
             bar.addAction(QStringLiteral("チャンスイベント設定"));
         bar.resize(120, bar.sizeHint().height());
         bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        auto* overflow = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
-        QVERIFY(overflow);
-        QTRY_VERIFY(overflow->isVisible());
-        const QImage expected = style.baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
-        QCOMPARE(overflow->icon().pixmap(16).toImage(), expected);
+        if (!QTest::qWaitForWindowExposed(&bar))
+            return {};
+        return bar.grab().toImage();
     }
 };
 

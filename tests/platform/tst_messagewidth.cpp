@@ -26,6 +26,7 @@ struct Seen {
     int labelHeight = 0;
     int widest = 0;
     int unwrappedHeight = 0;   // the label's height were it as wide as it could wish
+    int neededHeight = 0;      // the height its text needs at the width it has
 };
 
 } // namespace
@@ -56,14 +57,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, report);
         const Seen seen = show(screen, text, report);
-        const QString figures = QStringLiteral("box %1 x %2, label %3 x %4, widest line %5, unwrapped height %6")
+        const QString figures = QStringLiteral("box %1 x %2, label %3 x %4, widest line %5, unwrapped height %6, "
+                                               "needed height %7")
                                     .arg(seen.box.width()).arg(seen.box.height()).arg(seen.labelWidth)
-                                    .arg(seen.labelHeight).arg(seen.widest).arg(seen.unwrappedHeight);
+                                    .arg(seen.labelHeight).arg(seen.widest).arg(seen.unwrappedHeight)
+                                    .arg(seen.neededHeight);
         QCOMPARE(seen.text, report ? platform::ErrorReportText(text) : text);
         QVERIFY2(seen.screen.contains(seen.box), qPrintable(figures));
-        // Every line fits the label, so the label is no higher than its lines unbroken.
+        // Every line fits the label, so at its width the text needs no more height than its
+        // lines unbroken, and the label shows all of it. (Qt 6.8 gives the report's only label
+        // a few pixels more than its line: room, not a break.)
         QVERIFY2(seen.labelWidth >= seen.widest, qPrintable(figures));
-        QVERIFY2(seen.labelHeight <= seen.unwrappedHeight, qPrintable(figures));
+        QVERIFY2(seen.neededHeight <= seen.unwrappedHeight, qPrintable(figures));
+        QVERIFY2(seen.labelHeight >= seen.neededHeight, qPrintable(figures));
     }
 
     // A line longer than most of the screen wraps in a box that keeps within that.
@@ -111,6 +117,7 @@ private:
             for (const QString& line : label->text().split(u'\n'))
                 seen.widest = std::max(seen.widest, metrics.horizontalAdvance(line));
             seen.unwrappedHeight = label->heightForWidth(100000);
+            seen.neededHeight = label->heightForWidth(label->width());
             box->defaultButton()->click();
         });
         if (report)

@@ -77,7 +77,17 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, file);
         QString out;
-        QVERIFY2(RunTool(tool, args << path(file), &out) == 0, qPrintable(out));
+        if (RunTool(tool, args << path(file), &out) != 0) {
+            // AppStream 1.0 (Debian 13 on) warns of a missing homepage, which only a public web
+            // address of the program would clear; it has none. That warning alone is let pass.
+            QStringList issues;
+            for (const QString& line : out.split(u'\n'))
+                if (line.startsWith(QStringLiteral("E:")) || line.startsWith(QStringLiteral("W:")))
+                    issues << line;
+            QVERIFY2(tool == QLatin1String("appstreamcli") && !issues.isEmpty()
+                         && issues.filter(QStringLiteral(": url-homepage-missing")).size() == issues.size(),
+                     qPrintable(out));
+        }
         // desktop-file-validate passes warnings with status 0; take them as failures too.
         if (tool == QLatin1String("desktop-file-validate"))
             QVERIFY2(out.trimmed().isEmpty(), qPrintable(out));

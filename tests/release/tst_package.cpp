@@ -4,6 +4,8 @@
 #include "Installed.h"
 #include "support/TestEnvironment.h"
 
+#include <QSet>
+
 #include <filesystem>
 
 using namespace bingotest;
@@ -50,20 +52,53 @@ private slots:
     {
         QTest::addColumn<QString>("package");
         // Loaded at run time, so only the package's own list can name them.
-        for (const char* name : {"libqt6widgets6", "gstreamer1.0-plugins-base",
-                                 "gstreamer1.0-plugins-good", "fonts-noto-cjk", "fonts-noto-cjk-extra",
-                                 // found by dpkg-shlibdeps from the program's links
-                                 "libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libgstreamer1.0-0"})
+        for (const char* name : {"libqt6widgets6", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
+                                 "fonts-noto-cjk", "fonts-noto-cjk-extra"})
             QTest::newRow(name) << QString::fromLatin1(name);
+        // Found by dpkg-shlibdeps from the program's links: the packages that hold those
+        // libraries on this release (Debian 13 renamed some, libqt6core6t64).
+        for (const char* library : {"libc.so.6", "libstdc++.so.6", "libQt6Core.so.6", "libQt6Gui.so.6",
+                                    "libgstreamer-1.0.so.0"}) {
+            QString owner;
+            RunTool(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), QStringLiteral("*/") + QString::fromLatin1(library)},
+                    &owner);
+            QTest::newRow(library) << owner.section(u':', 0, 0).trimmed();
+        }
     }
     void dependsNameTheRuntimePackages()
     {
         QFETCH(QString, package);
+        QVERIFY(!package.isEmpty());
         const QString depends = dependsField();
         QStringList names;
         for (const QString& alternative : dependsAlternatives(depends))
             names << alternative.section(u' ', 0, 0).section(u':', 0, 0);
         QVERIFY2(names.contains(package), qPrintable(depends));
+    }
+
+    // Every entry is met on this release by an installed package, by name or by what one
+    // provides (the build and the tests need all of them here).
+    void dependsResolveHere()
+    {
+        QString out;
+        QVERIFY(RunTool(QStringLiteral("dpkg-query"),
+                        {QStringLiteral("--show"), QStringLiteral("--showformat=${db:Status-Status} ${Package},${Provides}\n")},
+                        &out)
+                == 0);
+        QSet<QString> here;
+        for (const QString& line : out.split(u'\n')) {
+            if (!line.startsWith(QStringLiteral("installed ")))
+                continue;
+            for (const QString& name : dependsAlternatives(line.mid(10)))
+                here.insert(name.section(u' ', 0, 0).section(u':', 0, 0));
+        }
+        const QString depends = dependsField();
+        for (const QString& entry : depends.split(u',')) {
+            bool met = false;
+            for (const QString& alternative : entry.split(u'|'))
+                met = met || here.contains(alternative.trimmed().section(u' ', 0, 0).section(u':', 0, 0));
+            QVERIFY2(met, qPrintable(QStringLiteral("not met here: ") + entry.trimmed()));
+        }
     }
 
     // A Qt package held to one release (qt6-base-abi (= 6.4.2)) or capped ((<< 6.5)) makes the
