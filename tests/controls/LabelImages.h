@@ -11,9 +11,10 @@
 
 namespace labeltest {
 
+// A face of its own, not the machine's default one.
 inline QFont labelFont()
 {
-    QFont font;
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(20);
     return font;
 }

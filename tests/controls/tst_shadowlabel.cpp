@@ -466,7 +466,8 @@ private slots:
         const QRgb from = qRgb(10, 20, 30);
         const QRgb mid = qRgb(0, 0, 200);
         const QRgb to = qRgb(255, 101, 0);
-        const QString astral = QString::fromUcs4(U"\U0001D400");
+        // 𠮷, common in Japanese names, outside the basic plane; the program's face has it.
+        const QString astral = QString::fromUcs4(U"\U00020BB7");
         QTest::newRow("2 colours, A B C D")
             << int(tg2Colors) << QStringLiteral("ABCD") << int(taLeftJustify)
             << QList<QRgb>{qRgb(0, 0, 0), qRgb(84, 0, 0), qRgb(169, 0, 0), qRgb(255, 0, 0)};

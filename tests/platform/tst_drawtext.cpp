@@ -12,9 +12,10 @@ using namespace platform;
 
 namespace {
 
+// A face of its own, not the machine's default one: the rows place their pieces for its widths.
 QFont testFont()
 {
-    QFont font;
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(20);
     return font;
 }
