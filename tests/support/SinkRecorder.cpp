@@ -74,7 +74,10 @@ SinkRecorder::SinkRecorder(const QString& monitor)
     // Each buffer carries the moment of its first sample on the pipeline clock, which is made
     // the system's monotonic clock, the steady clock's own: lost samples leave a gap in time
     // instead of shifting what follows.
-    bin_ = launch(QStringLiteral("pulsesrc device=%1 buffer-time=2000000 latency-time=10000 ! audioconvert"
+    // The recorder stays on its sink when another becomes the default: WirePlumber moves a
+    // monitor's recorder to the new default's monitor otherwise.
+    bin_ = launch(QStringLiteral("pulsesrc device=%1 buffer-time=2000000 latency-time=10000"
+                                 " stream-properties=\"props,node.dont-move=(string)true\" ! audioconvert"
                                  " ! audioresample ! %2 ! fakesink name=out").arg(monitor, kMonoCaps));
     if (!bin_)
         return;

@@ -23,7 +23,7 @@ std::vector<float> DecodeSound(const QString& path);
 
 class SinkRecorder {
 public:
-    // Begins recording the monitor source of the server in PULSE_SERVER.
+    // Begins recording the monitor source of the server in PULSE_SERVER (see PrivateSoundServer).
     explicit SinkRecorder(const QString& monitor);
     ~SinkRecorder();
     bool Recording() const { return bin_ != nullptr; }
