@@ -358,14 +358,16 @@ QByteArray currentSink()
     return all.sink;
 }
 
-void outputFailed();
+void outputFailed(unsigned generation);
 
 // Runs in whichever thread posts the message. An output that fails (its server or its sink went
-// away) has every output made again.
-GstBusSyncReply outputMessage(GstBus*, GstMessage* message, gpointer)
+// away) has every output made again; one of an older generation is already gone.
+GstBusSyncReply outputMessage(GstBus*, GstMessage* message, gpointer data)
 {
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
-        QMetaObject::invokeMethod(&outputs().context, &outputFailed, Qt::QueuedConnection);
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        const unsigned generation = static_cast<Output*>(data)->generation;
+        QMetaObject::invokeMethod(&outputs().context, [generation] { outputFailed(generation); }, Qt::QueuedConnection);
+    }
     // Nobody reads the bus otherwise: nothing may pile up in it.
     gst_message_unref(message);
     return GST_BUS_DROP;
@@ -404,7 +406,8 @@ gboolean seekData(GstElement*, guint64 ns, gpointer data)
 std::unique_ptr<Output> makeOutput(const QByteArray& sinkFactory)
 {
     auto output = std::make_unique<Output>();
-    output->generation = outputs().generation;
+    // Of no generation until it is open: the error of a sink that finds no server is expected.
+    output->generation = ~0u;
     output->bin = gst_pipeline_new(nullptr);
     if (!output->bin)
         return nullptr;
@@ -434,7 +437,7 @@ std::unique_ptr<Output> makeOutput(const QByteArray& sinkFactory)
     g_object_set(sink, "sync", output->heard ? FALSE : TRUE, nullptr);
     gst_bin_add_many(GST_BIN(output->bin), source, sink, nullptr);
     GstBus* bus = gst_element_get_bus(output->bin);
-    gst_bus_set_sync_handler(bus, &outputMessage, nullptr, nullptr);
+    gst_bus_set_sync_handler(bus, &outputMessage, output.get(), nullptr);
     gst_object_unref(bus);
     if (!gst_element_link(source, sink) || gst_element_set_state(output->bin, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         const bool heard = output->heard;
@@ -442,6 +445,7 @@ std::unique_ptr<Output> makeOutput(const QByteArray& sinkFactory)
         // No server answers (yet): silent until it does.
         return heard ? makeOutput({}) : nullptr;
     }
+    output->generation = outputs().generation;
     return output;
 }
 
@@ -512,9 +516,11 @@ void scheduleReset(int afterMs)
 
 // A burst of failures (a server going away fails every output) makes one reset; resets follow
 // one another at most twice a second.
-void outputFailed()
+void outputFailed(unsigned generation)
 {
     using namespace std::chrono;
+    if (generation != outputs().generation)
+        return;
     const auto since = steady_clock::now() - outputs().lastReset;
     scheduleReset(since < 500ms ? int(duration_cast<milliseconds>(500ms - since).count()) : 0);
 }
@@ -636,8 +642,9 @@ bool Pipeline::Start(qint64 fromMs)
 {
     if (!ensureBuilt())
         return false;
-    // A server that has come or come back since: the outputs are made on it first.
-    if (!output_->heard && socketMark() != outputs().mark)
+    // A server that has come, gone or come back since, and the watch has not told yet: the
+    // outputs are made on what there is now first.
+    if (socketMark() != outputs().mark)
         ResetOutputs();
     if (restingAt_ != fromMs)
         restAt(fromMs);

@@ -57,7 +57,9 @@ private slots:
         PrivateSoundServer server(kind);
         QVERIFY2(server.Running(), qPrintable(server.Error()));
         qInfo("server: %s", qPrintable(server.Name()));
-        const bingotest::HeardRun run = bingotest::ListenToTheCues(server, scene, 30s);
+        // BINGO_SOUND_IDLE_S shortens the idle window for a quick look; the lane waits 30 s.
+        const int idleS = qEnvironmentVariableIntValue("BINGO_SOUND_IDLE_S");
+        const bingotest::HeardRun run = bingotest::ListenToTheCues(server, scene, seconds(idleS > 0 ? idleS : 30));
         QVERIFY2(run.trouble.isEmpty(), qPrintable(run.trouble));
         QVERIFY(run.recorded);
         QCOMPARE(run.errors, QStringList());

@@ -74,7 +74,8 @@ public:
     std::size_t record(const QString& sink = QStringLiteral("bingo"))
     {
         recorders_.push_back(std::make_unique<SinkRecorder>(PrivateSoundServer::Monitor(sink)));
-        if (!recorders_.back()->Recording())
+        // A monitor's first second or two may never arrive: the scene goes on once it hears.
+        if (!recorders_.back()->Recording() || !recorders_.back()->WaitUntilLive())
             run_.trouble = QStringLiteral("nothing recorded from ") + sink;
         return recorders_.size() - 1;
     }
@@ -260,11 +261,13 @@ HeardRun ListenToTheCues(PrivateSoundServer& server, Scene scene, milliseconds i
             l.run().trouble = server.Error();
         const SteadyTime back = steady_clock::now();
         l.record();
+        const SteadyTime heard = steady_clock::now();
         QTest::qWait(3500);   // a loop boundary
         l.cue(QStringLiteral("stop sound"), kStop, true, l.press("bbtnEnd"));
         QTest::qWait(1500);
         l.rollAndStop(false);
-        l.run().musicAgain = l.musicAgain(back, 3500ms, 0);
+        if (const auto again = l.musicAgain(heard, 3500ms, 0))
+            l.run().musicAgain = *again + duration_cast<milliseconds>(heard - back);
         break;
     }
     case Scene::NewDefaultOutput:

@@ -1,6 +1,7 @@
 #include "support/SinkRecorder.h"
 
 #include <QFile>
+#include <QTest>
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -116,6 +117,15 @@ void SinkRecorder::Stop()
     gst_element_set_state(bin_, GST_STATE_NULL);
     gst_object_unref(bin_);
     bin_ = nullptr;
+}
+
+bool SinkRecorder::WaitUntilLive()
+{
+    const auto live = [this] {
+        std::lock_guard lock(mutex_);
+        return !samples_.empty() && TimeOf(samples_.size()) > std::chrono::steady_clock::now() - std::chrono::milliseconds(200);
+    };
+    return QTest::qWaitFor(live, 10000);
 }
 
 void SinkRecorder::received(nanoseconds at, const float* data, std::size_t count)

@@ -28,6 +28,9 @@ public:
     ~SinkRecorder();
     bool Recording() const { return bin_ != nullptr; }
 
+    // Waits (the event loop running) until what the sink plays now reaches the recording: a
+    // monitor drops a varying part of its first seconds. False when it does not within 10 s.
+    bool WaitUntilLive();
     // Ends the recording; the samples stay.
     void Stop();
     const std::vector<float>& Samples() const { return samples_; }
