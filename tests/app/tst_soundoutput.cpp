@@ -17,6 +17,18 @@ using bingotest::PrivateSoundServer;
 using bingotest::Scene;
 using bingotest::SoundServerKind;
 
+namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitized build runs several times slower: there, what is heard and in what order is
+// checked, not how soon (within the second a cue is looked for).
+constexpr auto kHeardWithin = 1000ms;
+#else
+constexpr auto kHeardWithin = 250ms;
+#endif
+
+} // namespace
+
 Q_DECLARE_METATYPE(Scene)
 Q_DECLARE_METATYPE(SoundServerKind)
 
@@ -77,7 +89,7 @@ private slots:
             }
             if (cue.after)
                 qInfo("%s: heard %.1f ms after the press", qPrintable(what), cue.after->count() / 1000.0);
-            if (!cue.after || *cue.after > 250ms)
+            if (!cue.after || *cue.after > kHeardWithin)
                 wrong << what + QStringLiteral(" (late or unheard)");
             if (!cue.after)
                 continue;
@@ -98,7 +110,7 @@ private slots:
             for (const auto& gap : run.loopGaps) {
                 QVERIFY2(gap, "the music's start did not come again");
                 qInfo("loop boundary: %.1f ms later than seamless", gap->count() / 1000.0);
-                QVERIFY(abs(*gap) <= 250ms);
+                QVERIFY(abs(*gap) <= kHeardWithin);
             }
         }
         if (scene == Scene::RestartedMidRoll || scene == Scene::OutputRemovedMidRoll) {
