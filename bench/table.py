@@ -101,7 +101,9 @@ def main():
     c = get("BM_SoundCues")
     if c:
         for key, value in sorted((k, v) for k, v in c.items() if k.endswith("_ms")):
-            goal, limit = ("≤ 5 ms", 5) if key == "loop_gap_max_ms" else ("≤ 100 ms", 100)
+            # Each cue within 50 ms, the medians of first and later cues within 20 ms.
+            goal, limit = ("≤ 5 ms", 5) if key == "loop_gap_max_ms" else \
+                ("≤ 20 ms", 20) if key.endswith("_median_ms") else ("≤ 50 ms", 50)
             figure = "largest loop gap, busy" if key == "loop_gap_max_ms" else \
                 "sound heard after the press: " + key[:-3].replace("_", " ")
             rows.append((figure, f"{value:.3g} ms", goal, "null sink", "", "yes" if value <= limit else "**no**"))

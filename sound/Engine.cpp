@@ -26,9 +26,14 @@ bool loadElement(const char* name)
     return true;
 }
 
+} // namespace
+
 // The factory of the sink that autoaudiosink picks here, or nothing when it finds no real output
-// (no sound card, no sound server): then it puts a fake sink inside, or fails.
-QByteArray audioOutput()
+// (no sound card, no sound server): then it puts a fake sink inside, or fails. Where it picks
+// PipeWire's own sink, PulseAudio's is taken instead while it is installed: through
+// pipewire-pulse, a corked stream starts at once, where `pipewiresink` kept losing the starts of
+// sounds (docs/PERFORMANCE.md, "Sound").
+QByteArray FindAudioOutput()
 {
     GstElement* sink = gst_element_factory_make("autoaudiosink", nullptr);
     if (!sink)
@@ -49,8 +54,15 @@ QByteArray audioOutput()
     }
     gst_element_set_state(sink, GST_STATE_NULL);
     gst_object_unref(sink);
+    if (found == "pipewiresink")
+        if (GstElementFactory* pulse = gst_element_factory_find("pulsesink")) {
+            gst_object_unref(pulse);
+            found = "pulsesink";
+        }
     return found;
 }
+
+namespace {
 
 Engine startUp()
 {
@@ -63,7 +75,7 @@ Engine startUp()
         return engine;
     }
     // Every plugin a pipeline needs is opened here, so that none is opened in the UI thread.
-    for (const char* name : {kFileSource, kTagReader, kSilentSink})
+    for (const char* name : {kFileSource, kTagReader, kSoundSource, "capsfilter", kSilentSink})
         if (!loadElement(name))
             return engine;
     for (const char* name : kDecodeChain)
@@ -72,7 +84,7 @@ Engine startUp()
     // Each pipeline then makes the sink found here itself: the automatic sink's search opens
     // every output plugin in turn, far too slow for a sound that must start at once.
     if (HasAudioOutputSigns(SystemAudioPlaces()))
-        engine.sink = audioOutput();
+        engine.sink = FindAudioOutput();
     engine.ready = true;
     return engine;
 }

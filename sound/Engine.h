@@ -29,6 +29,9 @@ void StartEngine();
 bool EngineStarted();
 // The result of the start-up, waiting for it (and beginning it when nobody has).
 const Engine& WaitEngine();
+// The sink that plays to this machine's audio output, found by trying them (tens of
+// milliseconds; GStreamer started); empty when there is none.
+QByteArray FindAudioOutput();
 // Where Ready is sent from.
 EngineNotice& EngineNotices();
 

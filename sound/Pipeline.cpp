@@ -2,16 +2,44 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "sound/AudioOutputSigns.h"
 #include "sound/Engine.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <gst/gst.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <vector>
 
 namespace sound {
 
 namespace {
+
+// Every sound is decoded to one format, so that any output can play any file.
+constexpr qint64 kRate = 44100;
+constexpr int kChannels = 2;
+constexpr qint64 kFrameBytes = kChannels * 2;   // interleaved 16-bit samples
+constexpr const char* kPcmCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
+constexpr qint64 kPieceFrames = 1024;   // 23 ms handed to an output at a time
+constexpr std::size_t kHandedKept = 64;
+
+qint64 framesOf(qint64 ns)
+{
+    return ns * kRate / 1'000'000'000;
+}
+
+qint64 nsOf(qint64 frames)
+{
+    return frames * 1'000'000'000 / kRate;
+}
 
 [[noreturn]] void failWith(const QString& reason)
 {
@@ -25,88 +53,490 @@ std::vector<Pipeline*>& waitingPipelines()
     return waiting;
 }
 
-GstElement* makeSink(const Engine& engine)
-{
-    if (!engine.sink.isEmpty())
-        return gst_element_factory_make(engine.sink.constData(), nullptr);
-    // Silent, but on the clock, so that a play takes its real time and ends.
-    GstElement* sink = gst_element_factory_make(kSilentSink, nullptr);
-    if (sink)
-        g_object_set(sink, "sync", TRUE, nullptr);
-    return sink;
-}
+} // namespace
 
-// The file's source, an ID3v2 tag taken off where there is one (the parser could take the bytes
-// of a cover picture for frames), the decoding chain and the sink, linked in that order.
-bool addChain(GstElement* bin, const QByteArray& path, bool id3Tagged, const Engine& engine)
+// The file decoded into memory by a pipeline of its own that runs once, in the background.
+class Decoded {
+public:
+    Decoded(Pipeline* owner, const QByteArray& path, bool id3Tagged, qint64 expectedFrames);
+    ~Decoded() { Stop(); }
+    bool Started() const { return bin_ != nullptr; }
+    // Copies up to `count` frames from `from` on; waits while they are still being decoded.
+    // 0 at the end of the sound.
+    qint64 Read(qint64 from, qint64 count, char* to);
+    // Frames decoded when the decoding is over; nothing before.
+    std::optional<qint64> Total();
+    // Nothing waits for more from here on.
+    void Abandon();
+    // Stops the decoding's thread (UI thread).
+    void Stop();
+
+private:
+    static GstBusSyncReply busMessage(GstBus*, GstMessage* message, gpointer data);
+    Pipeline* owner_;
+    GstElement* bin_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::vector<char> bytes_;
+    bool over_ = false;
+    bool abandoned_ = false;
+};
+
+Decoded::Decoded(Pipeline* owner, const QByteArray& path, bool id3Tagged, qint64 expectedFrames) : owner_(owner)
 {
+    bytes_.reserve(std::size_t((expectedFrames + kRate / 10) * kFrameBytes));
+    bin_ = gst_pipeline_new(nullptr);
+    if (!bin_)
+        return;
+    gst_object_ref_sink(bin_);
     std::vector<GstElement*> chain;
-    auto add = [&](GstElement* element) {
-        if (!element)
-            return false;
-        gst_bin_add(GST_BIN(bin), element);   // the pipeline owns it from here
+    bool made = true;
+    auto add = [&](const char* factory) {
+        GstElement* element = made ? gst_element_factory_make(factory, nullptr) : nullptr;
+        if (!element) {
+            made = false;
+            return element;
+        }
+        gst_bin_add(GST_BIN(bin_), element);   // the pipeline owns it from here
         chain.push_back(element);
-        return true;
+        return element;
     };
-    GstElement* source = gst_element_factory_make(kFileSource, nullptr);
-    if (!add(source))
-        return false;
-    g_object_set(source, "location", path.constData(), nullptr);
-    if (id3Tagged && !add(gst_element_factory_make(kTagReader, nullptr)))
-        return false;
+    GstElement* source = add(kFileSource);
+    if (source)
+        g_object_set(source, "location", path.constData(), nullptr);
+    // The tag is taken off: the parser could take the bytes of a cover picture for frames.
+    if (id3Tagged)
+        add(kTagReader);
     for (const char* name : kDecodeChain)
-        if (!add(gst_element_factory_make(name, nullptr)))
-            return false;
-    if (!add(makeSink(engine)))
-        return false;
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        if (!gst_element_link(chain[i - 1], chain[i]))
-            return false;
-    return true;
+        add(name);
+    if (GstElement* format = add("capsfilter")) {
+        GstCaps* caps = gst_caps_from_string(kPcmCaps);
+        g_object_set(format, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+    if (GstElement* sink = add(kSilentSink)) {
+        g_object_set(sink, "sync", FALSE, "signal-handoffs", TRUE, nullptr);
+        g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
+                             auto* self = static_cast<Decoded*>(data);
+                             GstMapInfo map;
+                             if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+                                 return;
+                             {
+                                 std::lock_guard lock(self->mutex_);
+                                 const char* bytes = reinterpret_cast<const char*>(map.data);
+                                 self->bytes_.insert(self->bytes_.end(), bytes, bytes + map.size - map.size % kFrameBytes);
+                             }
+                             gst_buffer_unmap(buffer, &map);
+                             self->more_.notify_all();
+                         }),
+                         this);
+    }
+    for (std::size_t i = 1; made && i < chain.size(); ++i)
+        made = gst_element_link(chain[i - 1], chain[i]);
+    GstBus* bus = gst_element_get_bus(bin_);
+    gst_bus_set_sync_handler(bus, &Decoded::busMessage, this, nullptr);
+    gst_object_unref(bus);
+    if (!made || gst_element_set_state(bin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        Stop();
 }
 
-// Runs in whichever thread posts the message, often a streaming thread holding pipeline locks.
-GstBusSyncReply busMessage(GstBus*, GstMessage* message, gpointer data)
+// Runs in the decoding's thread.
+GstBusSyncReply Decoded::busMessage(GstBus*, GstMessage* message, gpointer data)
 {
-    switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_SEGMENT_DONE:
-    case GST_MESSAGE_EOS:
-        postFromStream(static_cast<Pipeline*>(data), true);
-        break;
-    case GST_MESSAGE_ERROR:
-        postFromStream(static_cast<Pipeline*>(data), false);
-        break;
-    default:
-        break;
+    auto* self = static_cast<Decoded*>(data);
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
+        bool failed = false;
+        {
+            std::lock_guard lock(self->mutex_);
+            self->over_ = true;
+            failed = type == GST_MESSAGE_ERROR && self->bytes_.empty();
+        }
+        self->more_.notify_all();
+        Pipeline* owner = self->owner_;
+        QMetaObject::invokeMethod(owner, [owner, failed] { owner->DecodingOver(failed); }, Qt::QueuedConnection);
     }
-    // Nobody reads the bus otherwise: nothing may pile up in it. A handler that drops a message
-    // frees it; each one kept would hold its source, and so the pipeline with its bus, for ever.
     gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
-// The segment ends exactly at the measured end. Left open, it would end where the parser last
-// stood, the encoder's padding included, and the next segment would follow that much later.
-bool seek(GstElement* bin, GstSeekFlags flags, qint64 fromNs, qint64 lengthNs)
+qint64 Decoded::Read(qint64 from, qint64 count, char* to)
 {
-    return gst_element_seek(bin, 1.0, GST_FORMAT_TIME, GstSeekFlags(flags | GST_SEEK_FLAG_SEGMENT),
-                            GST_SEEK_TYPE_SET, fromNs, GST_SEEK_TYPE_SET, lengthNs);
+    std::unique_lock lock(mutex_);
+    const auto have = [&] { return qint64(bytes_.size()) / kFrameBytes; };
+    while (from >= have() && !over_ && !abandoned_ && bin_)
+        more_.wait_for(lock, std::chrono::milliseconds(50));
+    const qint64 n = std::clamp<qint64>(have() - from, 0, count);
+    if (n > 0)
+        std::memcpy(to, bytes_.data() + from * kFrameBytes, std::size_t(n * kFrameBytes));
+    return n;
+}
+
+std::optional<qint64> Decoded::Total()
+{
+    std::lock_guard lock(mutex_);
+    if (!over_ && bin_)
+        return std::nullopt;
+    return qint64(bytes_.size()) / kFrameBytes;
+}
+
+void Decoded::Abandon()
+{
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
+    more_.notify_all();
+}
+
+void Decoded::Stop()
+{
+    if (!bin_)
+        return;
+    // Synchronous: the decoding's thread is gone when it returns.
+    gst_element_set_state(bin_, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(bin_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    GstElement* bin = bin_;
+    {
+        std::lock_guard lock(mutex_);
+        over_ = true;
+        bin_ = nullptr;
+    }
+    more_.notify_all();
+    gst_object_unref(bin);
+}
+
+// ---- Outputs ----
+
+// One stream to the sound server (or a silent sink): an appsrc fed by a pipeline, or by silence
+// while it is the spare, into the audio sink.
+struct Output {
+    GstElement* bin = nullptr;
+    GstElement* source = nullptr;
+    bool heard = false;        // a real audio sink, not the silent one
+    unsigned generation = 0;   // made since the last reset of the outputs
+    std::mutex mutex;          // held while a piece is made and handed over, and to change the feeder
+    Pipeline* feeder = nullptr;
+    qint64 silencePts = 0;
+};
+
+namespace {
+
+GstBuffer* silence(Output& output)
+{
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, std::size_t(kPieceFrames * kFrameBytes), nullptr);
+    gst_buffer_memset(buffer, 0, 0, std::size_t(kPieceFrames * kFrameBytes));
+    GST_BUFFER_PTS(buffer) = GstClockTime(output.silencePts);
+    GST_BUFFER_DURATION(buffer) = GstClockTime(nsOf(kPieceFrames));
+    output.silencePts += nsOf(kPieceFrames);
+    return buffer;
+}
+
+// Hands a piece to the output's source; the caller holds the output's mutex, so that no piece
+// of a feeder that has just been changed slips in after the flush that follows the change.
+void hand(Output& output, GstBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    GstFlowReturn flow = GST_FLOW_OK;
+    g_signal_emit_by_name(output.source, "push-buffer", buffer, &flow);
+    gst_buffer_unref(buffer);
+}
+
+// The process's outputs: the sink they play into, the spare, and what tells that the sound
+// server has changed. UI thread only.
+struct Outputs {
+    std::vector<Pipeline*> pipelines;   // every built pipeline, each with an output
+    std::unique_ptr<Output> spare;
+    bool chosen = false;
+    QByteArray sink;           // the factory in use; empty: the silent sink
+    unsigned generation = 0;
+    QByteArray mark;           // the server's sockets as they were at the last reset
+    QObject context;           // where the streaming threads' reports are queued to
+    QFileSystemWatcher* watcher = nullptr;
+    bool resetDue = false;
+    int retries = 0;
+    std::chrono::steady_clock::time_point lastReset{};
+};
+
+Outputs& outputs()
+{
+    static Outputs* all = new Outputs;   // never destroyed: outputs may outlive static objects
+    return *all;
+}
+
+// The places where a sound server's socket lies for this process.
+QStringList socketPaths()
+{
+    QStringList paths;
+    for (const QString& entry : qEnvironmentVariable("PULSE_SERVER").split(u' ', Qt::SkipEmptyParts)) {
+        QString path = entry;
+        if (path.startsWith(QStringLiteral("unix:")))
+            path = path.mid(5);
+        if (path.startsWith(u'/'))
+            paths << path;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        paths << runtime + QStringLiteral("/pulse/native");
+    const QString pipewire = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", runtime);
+    if (!pipewire.isEmpty())
+        paths << pipewire + u'/' + qEnvironmentVariable("PIPEWIRE_REMOTE", QStringLiteral("pipewire-0"));
+    paths << QStringLiteral("/run/pulse/native");
+    return paths;
+}
+
+// Which of those sockets exist, and which file each is: a restarted server makes its socket anew.
+QByteArray socketMark()
+{
+    QByteArray mark;
+    for (const QString& path : socketPaths()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            mark += QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ':'
+                    + QByteArray::number(qlonglong(st.st_ctim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_ctim.tv_nsec));
+        mark += ';';
+    }
+    return mark;
+}
+
+void scheduleReset(int afterMs);
+
+// The folders of the sockets, or the nearest that exists, watched for sockets made or removed.
+void watchSockets()
+{
+    Outputs& all = outputs();
+    if (!all.watcher) {
+        all.watcher = new QFileSystemWatcher(&all.context);
+        QObject::connect(all.watcher, &QFileSystemWatcher::directoryChanged, &all.context, [] {
+            watchSockets();
+            if (socketMark() != outputs().mark)
+                scheduleReset(0);
+        });
+    }
+    QStringList folders;
+    for (const QString& path : socketPaths()) {
+        QString folder = QFileInfo(path).path();
+        while (!QFileInfo(folder).isDir() && folder.count(u'/') > 1)
+            folder = QFileInfo(folder).path();
+        if (QFileInfo(folder).isDir() && folder != QStringLiteral("/") && !folders.contains(folder))
+            folders << folder;
+    }
+    const QStringList watched = all.watcher->directories();
+    for (const QString& folder : watched)
+        if (!folders.contains(folder))
+            all.watcher->removePath(folder);
+    for (const QString& folder : folders)
+        if (!watched.contains(folder))
+            all.watcher->addPath(folder);
+}
+
+// The sink to play into now: the engine's choice, or, where the engine found none and a server
+// has come since, the one found now. Empty: the silent sink.
+QByteArray chooseSink()
+{
+    const Engine& engine = WaitEngine();
+    if (!engine.sink.isEmpty())
+        return engine.sink;
+    static QByteArray found;
+    if (found.isEmpty() && HasAudioOutputSigns(SystemAudioPlaces()))
+        found = FindAudioOutput();
+    return found;
+}
+
+QByteArray currentSink()
+{
+    Outputs& all = outputs();
+    if (!all.chosen) {
+        all.chosen = true;
+        all.sink = chooseSink();
+        all.mark = socketMark();
+        watchSockets();
+    }
+    return all.sink;
+}
+
+void outputFailed(unsigned generation);
+
+// Runs in whichever thread posts the message. An output that fails (its server or its sink went
+// away) has every output made again; one of an older generation is already gone.
+GstBusSyncReply outputMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        const unsigned generation = static_cast<Output*>(data)->generation;
+        QMetaObject::invokeMethod(&outputs().context, [generation] { outputFailed(generation); }, Qt::QueuedConnection);
+    }
+    // Nobody reads the bus otherwise: nothing may pile up in it.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+void destroy(std::unique_ptr<Output> output)
+{
+    if (!output)
+        return;
+    // Synchronous: the streaming thread is gone when it returns.
+    gst_element_set_state(output->bin, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(output->bin);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(output->bin);
+}
+
+void needData(GstElement*, guint, gpointer data)
+{
+    auto* output = static_cast<Output*>(data);
+    std::lock_guard lock(output->mutex);
+    hand(*output, output->feeder ? output->feeder->NextPiece() : silence(*output));
+}
+
+gboolean seekData(GstElement*, guint64 ns, gpointer data)
+{
+    auto* output = static_cast<Output*>(data);
+    std::lock_guard lock(output->mutex);
+    if (output->feeder)
+        output->feeder->MoveTo(ns);
+    else
+        output->silencePts = qint64(ns);
+    return TRUE;
+}
+
+std::unique_ptr<Output> makeOutput(const QByteArray& sinkFactory)
+{
+    auto output = std::make_unique<Output>();
+    // Of no generation until it is open: the error of a sink that finds no server is expected.
+    output->generation = ~0u;
+    output->bin = gst_pipeline_new(nullptr);
+    if (!output->bin)
+        return nullptr;
+    gst_object_ref_sink(output->bin);
+    GstElement* source = gst_element_factory_make(kSoundSource, nullptr);
+    GstElement* sink = sinkFactory.isEmpty() ? gst_element_factory_make(kSilentSink, nullptr)
+                                             : gst_element_factory_make(sinkFactory.constData(), nullptr);
+    if (!source || !sink) {
+        if (source)
+            gst_object_unref(gst_object_ref_sink(source));
+        if (sink)
+            gst_object_unref(gst_object_ref_sink(sink));
+        gst_object_unref(output->bin);
+        return nullptr;
+    }
+    output->source = source;
+    output->heard = !sinkFactory.isEmpty();
+    GstCaps* caps = gst_caps_from_string(kPcmCaps);
+    // Seekable: a flushing seek moves the place, and the feeder hears of it (seek-data).
+    g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, "stream-type", 1, "max-bytes",
+                 guint64(2 * kPieceFrames * kFrameBytes), nullptr);
+    gst_caps_unref(caps);
+    g_signal_connect(source, "need-data", G_CALLBACK(needData), output.get());
+    g_signal_connect(source, "seek-data", G_CALLBACK(seekData), output.get());
+    // A real sink plays as the data comes: no clock decides when a stream that waited starts.
+    // The silent one keeps time, so that a play lasts as long as the sound.
+    g_object_set(sink, "sync", output->heard ? FALSE : TRUE, nullptr);
+    gst_bin_add_many(GST_BIN(output->bin), source, sink, nullptr);
+    GstBus* bus = gst_element_get_bus(output->bin);
+    gst_bus_set_sync_handler(bus, &outputMessage, output.get(), nullptr);
+    gst_object_unref(bus);
+    if (!gst_element_link(source, sink) || gst_element_set_state(output->bin, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+        const bool heard = output->heard;
+        destroy(std::move(output));
+        // No server answers (yet): silent until it does.
+        return heard ? makeOutput({}) : nullptr;
+    }
+    output->generation = outputs().generation;
+    return output;
+}
+
+// At rest: corked (PAUSED), the data flushed and the place set; the stream stays open.
+void rest(Output& output, qint64 ns)
+{
+    gst_element_set_state(output.bin, GST_STATE_PAUSED);
+    gst_element_seek(output.bin, 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_NONE, -1);
+}
+
+void makeSpare()
+{
+    Outputs& all = outputs();
+    if (all.spare)
+        return;
+    all.spare = makeOutput(currentSink());
+    if (all.spare)
+        rest(*all.spare, 0);
+}
+
+std::unique_ptr<Output> takeOutput(Pipeline* feeder)
+{
+    Outputs& all = outputs();
+    std::unique_ptr<Output> output;
+    if (all.spare && all.spare->generation == all.generation)
+        output = std::move(all.spare);
+    else
+        output = makeOutput(currentSink());
+    if (!output)
+        return output;
+    {
+        std::lock_guard lock(output->mutex);
+        output->feeder = feeder;
+    }
+    // The next file opened finds a spare at once.
+    QTimer::singleShot(0, &all.context, &makeSpare);
+    return output;
+}
+
+void giveBack(std::unique_ptr<Output> output)
+{
+    if (!output)
+        return;
+    {
+        std::lock_guard lock(output->mutex);
+        output->feeder = nullptr;
+    }
+    Outputs& all = outputs();
+    if (all.spare || output->generation != all.generation) {
+        destroy(std::move(output));
+        return;
+    }
+    rest(*output, 0);
+    all.spare = std::move(output);
+}
+
+void scheduleReset(int afterMs)
+{
+    Outputs& all = outputs();
+    if (all.resetDue)
+        return;
+    all.resetDue = true;
+    QTimer::singleShot(afterMs, &all.context, [] {
+        outputs().resetDue = false;
+        ResetOutputs();
+    });
+}
+
+// A burst of failures (a server going away fails every output) makes one reset; resets follow
+// one another at most twice a second.
+void outputFailed(unsigned generation)
+{
+    using namespace std::chrono;
+    if (generation != outputs().generation)
+        return;
+    const auto since = steady_clock::now() - outputs().lastReset;
+    scheduleReset(since < 500ms ? int(duration_cast<milliseconds>(500ms - since).count()) : 0);
 }
 
 } // namespace
 
+// ---- Pipeline ----
+
 // Only queues a call into the UI thread. Queued calls to a pipeline that is gone are dropped by
-// Qt, and none is queued after release() has stopped the threads.
-void postFromStream(Pipeline* pipeline, bool ended)
+// Qt, and none is queued after the output has been given back.
+void Pipeline::postEnded()
 {
-    const unsigned run = pipeline->runs_;
-    QMetaObject::invokeMethod(pipeline, [pipeline, run, ended] {
-        if (run != pipeline->runs_)
-            return;
-        if (ended)
-            emit pipeline->Ended();
-        else
-            emit pipeline->Failed();
+    const unsigned run = runs_;
+    QMetaObject::invokeMethod(this, [this, run] {
+        if (run == runs_)
+            emit Ended();
     }, Qt::QueuedConnection);
 }
 
@@ -144,18 +574,18 @@ void Pipeline::build()
     const Engine& engine = WaitEngine();
     if (!engine.ready)
         failWith(engine.error);
-    bin_ = gst_pipeline_new(nullptr);
-    if (!bin_)
-        failWith({});
-    gst_object_ref_sink(bin_);
-    GstBus* bus = gst_element_get_bus(bin_);
-    gst_bus_set_sync_handler(bus, &busMessage, this, nullptr);
-    gst_object_unref(bus);
-    if (!addChain(bin_, QFile::encodeName(path_), id3Tagged_, engine)
-        || gst_element_set_state(bin_, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-        release();
+    decoded_ = std::make_unique<Decoded>(this, QFile::encodeName(path_), id3Tagged_, framesOf(lengthNs_));
+    if (!decoded_->Started()) {
+        decoded_.reset();
         failWith({});
     }
+    output_ = takeOutput(this);
+    if (!output_) {
+        decoded_.reset();
+        failWith({});
+    }
+    outputs().pipelines.push_back(this);
+    restAt(0);
 }
 
 void Pipeline::engineReady()
@@ -181,60 +611,232 @@ bool Pipeline::ensureBuilt()
         std::erase(waitingPipelines(), this);
         engineReady();
     }
-    return bin_ != nullptr;
+    return output_ != nullptr;
 }
 
 void Pipeline::release()
 {
-    if (!bin_)
-        return;
-    // Synchronous: the streaming threads are gone when it returns, so the handler runs no more.
-    gst_element_set_state(bin_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(bin_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(bin_);
-    bin_ = nullptr;
+    std::erase(outputs().pipelines, this);
+    if (decoded_)
+        decoded_->Abandon();
+    giveBack(std::move(output_));
+    decoded_.reset();
+}
+
+void Pipeline::DecodingOver(bool failed)
+{
+    if (decoded_)
+        decoded_->Stop();
+    if (failed)
+        emit Failed();
+}
+
+void Pipeline::restAt(qint64 fromMs)
+{
+    rest(*output_, fromMs * GST_MSECOND);
+    restingAt_ = fromMs;
+    playing_ = false;
 }
 
 bool Pipeline::Start(qint64 fromMs)
 {
     if (!ensureBuilt())
         return false;
-    Halt();
-    // Loading begins in PAUSED; the seek that follows at once makes it a segment, which ends
-    // with a message instead of a final end of stream. The play then goes straight on.
-    const bool started = gst_element_set_state(bin_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE
-                         && seek(bin_, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), fromMs * GST_MSECOND, lengthNs_)
-                         && gst_element_set_state(bin_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    // A server that has come, gone or come back since, and the watch has not told yet: the
+    // outputs are made on what there is now first.
+    if (socketMark() != outputs().mark)
+        ResetOutputs();
+    if (restingAt_ != fromMs)
+        restAt(fromMs);
     ++runs_;
-    if (!started)
-        Halt();
-    return started;
+    restingAt_.reset();
+    playing_ = gst_element_set_state(output_->bin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    if (!playing_)
+        restAt(0);
+    return playing_;
 }
 
 void Pipeline::Halt()
 {
-    if (!bin_)
-        return;
-    gst_element_set_state(bin_, GST_STATE_READY);
     ++runs_;
+    if (output_ && restingAt_ != 0)
+        restAt(0);
 }
 
 bool Pipeline::Continue()
 {
-    // Without a flush, the sink plays what it holds and the start follows right after it.
-    const bool done = bin_ && seek(bin_, GST_SEEK_FLAG_NONE, 0, lengthNs_);
+    if (!output_ || !playing_)
+        return Start(0);
     ++runs_;
-    return done;
+    std::lock_guard outputLock(output_->mutex);
+    GstBuffer* piece = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (atEnd_) {
+            // The output waits for more: the start follows the last piece it was given.
+            atEnd_ = false;
+            frame_ = 0;
+            piece = pieceLocked();
+        } else {
+            goOn_ = true;
+        }
+    }
+    hand(*output_, piece);
+    return true;
 }
 
 std::optional<qint64> Pipeline::Position() const
 {
-    gint64 ns = 0;
-    if (!bin_ || !gst_element_query_position(bin_, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!output_)
         return std::nullopt;
-    return ns / GST_MSECOND;
+    gint64 ns = -1;
+    const bool known = playing_ && gst_element_query_position(output_->bin, GST_FORMAT_TIME, &ns) && ns >= 0;
+    std::lock_guard lock(mutex_);
+    qint64 frame = frame_;
+    if (known && !handed_.empty()) {
+        // The piece being heard, and how far into it.
+        auto it = std::upper_bound(handed_.begin(), handed_.end(), qint64(ns),
+                                   [](qint64 at, const Piece& piece) { return at < piece.pts; });
+        if (it == handed_.begin())
+            frame = it->frame;
+        else {
+            --it;
+            frame = it->frame + std::min(framesOf(ns - it->pts), it->frames);
+        }
+    }
+    return nsOf(frame) / 1'000'000;
+}
+
+GstBuffer* Pipeline::NextPiece()
+{
+    std::lock_guard lock(mutex_);
+    return pieceLocked();
+}
+
+void Pipeline::MoveTo(quint64 ns)
+{
+    std::lock_guard lock(mutex_);
+    frame_ = framesOf(qint64(ns));
+    pts_ = qint64(ns);
+    atEnd_ = false;
+    goOn_ = false;
+    handed_.clear();
+}
+
+// The next piece of the sound for the output, or nothing at the end (Ended is then reported,
+// once). Called with mutex_ held.
+GstBuffer* Pipeline::pieceLocked()
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        qint64 end = framesOf(lengthNs_);
+        if (const std::optional<qint64> total = decoded_ ? decoded_->Total() : std::optional<qint64>(0))
+            end = std::min(end, *total);
+        if (frame_ >= end) {
+            if (goOn_) {
+                goOn_ = false;
+                frame_ = 0;
+                continue;
+            }
+            if (!atEnd_) {
+                atEnd_ = true;
+                postEnded();
+            }
+            return nullptr;
+        }
+        const qint64 want = std::min(kPieceFrames, end - frame_);
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, std::size_t(want * kFrameBytes), nullptr);
+        GstMapInfo map;
+        qint64 got = 0;
+        if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+            got = decoded_->Read(frame_, want, reinterpret_cast<char*>(map.data));
+            gst_buffer_unmap(buffer, &map);
+        }
+        if (got == 0) {
+            // The decoding ended short of the measured length: that is the end.
+            gst_buffer_unref(buffer);
+            lengthNs_ = nsOf(frame_);
+            continue;
+        }
+        gst_buffer_set_size(buffer, gssize(got * kFrameBytes));
+        GST_BUFFER_PTS(buffer) = GstClockTime(pts_);
+        GST_BUFFER_DURATION(buffer) = GstClockTime(nsOf(got));
+        handed_.push_back({pts_, frame_, got});
+        if (handed_.size() > kHandedKept)
+            handed_.pop_front();
+        pts_ += nsOf(got);
+        frame_ += got;
+        return buffer;
+    }
+    return nullptr;
+}
+
+void ResetOutputs()
+{
+    Outputs& all = outputs();
+    all.lastReset = std::chrono::steady_clock::now();
+    ++all.generation;
+    // Every output goes to NULL before any is made again: only then do the sinks of the process
+    // give up the server connection they share.
+    struct Was {
+        Pipeline* pipeline;
+        std::optional<qint64> playingAt;
+    };
+    std::vector<Was> was;
+    for (Pipeline* pipeline : all.pipelines) {
+        bool atEnd = false;
+        {
+            std::lock_guard lock(pipeline->mutex_);
+            atEnd = pipeline->atEnd_;
+        }
+        // A play that ran out rests at the start; one that was sounding goes on from its place.
+        std::optional<qint64> at;
+        if (pipeline->playing_ && !atEnd)
+            at = pipeline->Position().value_or(0);
+        was.push_back({pipeline, at});
+        std::unique_ptr<Output> output = std::move(pipeline->output_);
+        {
+            std::lock_guard lock(output->mutex);
+            output->feeder = nullptr;
+        }
+        destroy(std::move(output));
+    }
+    destroy(std::move(all.spare));
+    all.chosen = true;
+    all.sink = chooseSink();
+    all.mark = socketMark();
+    watchSockets();
+    bool silent = false;
+    for (const Was& w : was) {
+        Pipeline* pipeline = w.pipeline;
+        pipeline->output_ = makeOutput(all.sink);
+        if (!pipeline->output_) {
+            std::erase(all.pipelines, pipeline);
+            continue;
+        }
+        {
+            std::lock_guard lock(pipeline->output_->mutex);
+            pipeline->output_->feeder = pipeline;
+        }
+        silent = silent || !pipeline->output_->heard;
+        pipeline->restAt(w.playingAt.value_or(0));
+        if (w.playingAt)
+            pipeline->playing_ = gst_element_set_state(pipeline->output_->bin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+        if (pipeline->playing_)
+            pipeline->restingAt_.reset();
+    }
+    makeSpare();
+    // A socket that is there while no server answers yet: try again a few times, a little later
+    // each time.
+    if (silent && !all.sink.isEmpty() && all.retries < 6) {
+        QTimer::singleShot(200 << all.retries, &all.context, [] {
+            if (outputs().pipelines.empty() || outputs().pipelines.front()->output_->heard)
+                return;
+            ResetOutputs();
+        });
+        ++all.retries;
+    } else if (!silent) {
+        all.retries = 0;
+    }
 }
 
 } // namespace sound

@@ -1,6 +1,7 @@
 #include "support/SinkRecorder.h"
 
 #include <QFile>
+#include <QTest>
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -74,7 +75,10 @@ SinkRecorder::SinkRecorder(const QString& monitor)
     // Each buffer carries the moment of its first sample on the pipeline clock, which is made
     // the system's monotonic clock, the steady clock's own: lost samples leave a gap in time
     // instead of shifting what follows.
-    bin_ = launch(QStringLiteral("pulsesrc device=%1 buffer-time=2000000 latency-time=10000 ! audioconvert"
+    // The recorder stays on its sink when another becomes the default: WirePlumber moves a
+    // monitor's recorder to the new default's monitor otherwise.
+    bin_ = launch(QStringLiteral("pulsesrc device=%1 buffer-time=2000000 latency-time=10000"
+                                 " stream-properties=\"props,node.dont-move=(string)true\" ! audioconvert"
                                  " ! audioresample ! %2 ! fakesink name=out").arg(monitor, kMonoCaps));
     if (!bin_)
         return;
@@ -113,6 +117,15 @@ void SinkRecorder::Stop()
     gst_element_set_state(bin_, GST_STATE_NULL);
     gst_object_unref(bin_);
     bin_ = nullptr;
+}
+
+bool SinkRecorder::WaitUntilLive()
+{
+    const auto live = [this] {
+        std::lock_guard lock(mutex_);
+        return !samples_.empty() && TimeOf(samples_.size()) > std::chrono::steady_clock::now() - std::chrono::milliseconds(200);
+    };
+    return QTest::qWaitFor(live, 10000);
 }
 
 void SinkRecorder::received(nanoseconds at, const float* data, std::size_t count)

@@ -23,11 +23,14 @@ std::vector<float> DecodeSound(const QString& path);
 
 class SinkRecorder {
 public:
-    // Begins recording the monitor source of the server in PULSE_SERVER.
+    // Begins recording the monitor source of the server in PULSE_SERVER (see PrivateSoundServer).
     explicit SinkRecorder(const QString& monitor);
     ~SinkRecorder();
     bool Recording() const { return bin_ != nullptr; }
 
+    // Waits (the event loop running) until what the sink plays now reaches the recording: a
+    // monitor drops a varying part of its first seconds. False when it does not within 10 s.
+    bool WaitUntilLive();
     // Ends the recording; the samples stay.
     void Stop();
     const std::vector<float>& Samples() const { return samples_; }
