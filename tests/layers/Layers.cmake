@@ -5,7 +5,8 @@
 
 set(BINGO_LAYER_PROBES ${CMAKE_CURRENT_BINARY_DIR}/layer-probes)
 
-# bingo_layer_probe(<name> <library> <header> BUILDS|FAILS)
+# bingo_layer_probe(<name> <library> <header> BUILDS|FAILS|CLIMBS): CLIMBS passes only when
+# the build refuses the include for climbing out of its folder.
 function(bingo_layer_probe name library header expectation)
   set(target bingo_layer_probe_${name})
   file(CONFIGURE OUTPUT ${BINGO_LAYER_PROBES}/${name}.cpp CONTENT "#include ${header}\n")
@@ -21,6 +22,8 @@ function(bingo_layer_probe name library header expectation)
     string(REGEX REPLACE "^[<\"](.*)[>\"]$" "\\1" file ${header})
     string(REPLACE "." "\\." file ${file})
     set_tests_properties(${test} PROPERTIES PASS_REGULAR_EXPRESSION "${file}: No such file or directory")
+  elseif(expectation STREQUAL "CLIMBS")
+    set_tests_properties(${test} PROPERTIES PASS_REGULAR_EXPRESSION "An include climbs out of its folder")
   endif()
 endfunction()
 
@@ -48,3 +51,24 @@ bingo_layer_probe(sound_sees_no_app bingo_sound "\"app/FrmMainU.h\"" FAILS)
 # app -> controls, platform, engine; the controls stay inside it, its users do not see them.
 bingo_layer_probe(app_users_see_app bingo_app "\"app/FrmMainU.h\"" BUILDS)
 bingo_layer_probe(app_users_see_no_controls bingo_app "\"controls/NumberEdit.h\"" FAILS)
+
+# No include climbs out of its folder ("../"): the compiler would find it beside the including
+# file, whatever the library links. The build refuses it for every target; these probes show
+# it does, and the last test reads every source and header of the tree, listed or not.
+bingo_layer_probe(platform_climbs_to_engine bingo_platform "\"../engine/BINGOGame.h\"" CLIMBS)
+bingo_layer_probe(controls_climb_to_sound bingo_controls "\"../sound/MpegAudio.h\"" CLIMBS)
+file(GLOB_RECURSE BINGO_TREE_FILES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp
+  ${CMAKE_SOURCE_DIR}/bench/*.h ${CMAKE_SOURCE_DIR}/bench/*.cpp
+  ${CMAKE_SOURCE_DIR}/controls/*.h ${CMAKE_SOURCE_DIR}/controls/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/*.h ${CMAKE_SOURCE_DIR}/engine/*.cpp
+  ${CMAKE_SOURCE_DIR}/fuzz/*.h ${CMAKE_SOURCE_DIR}/fuzz/*.cpp
+  ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/platform/*.cpp
+  ${CMAKE_SOURCE_DIR}/sound/*.h ${CMAKE_SOURCE_DIR}/sound/*.cpp
+  ${CMAKE_SOURCE_DIR}/tests/*.h ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+list(JOIN BINGO_TREE_FILES "\n" lines)
+file(CONFIGURE OUTPUT ${BINGO_LAYER_PROBES}/tree.txt CONTENT "${lines}\n")
+add_test(NAME tst_layers_no_include_climbs
+  COMMAND ${CMAKE_COMMAND} -DSOURCES=${BINGO_LAYER_PROBES}/tree.txt -DSTAMP=${BINGO_LAYER_PROBES}/tree.checked
+          -P ${CMAKE_SOURCE_DIR}/cmake/IncludesStayInside.cmake)
+set_tests_properties(tst_layers_no_include_climbs PROPERTIES LABELS fast)
