@@ -22,6 +22,9 @@ QString GetAppDataFolder()
 
 QString RosterFilePath()
 {
+    // Unsettled, the path would name a file at the root.
+    if (gDataFolder.isEmpty())
+        platform::ThrowNoUserDataFolder();
     return gDataFolder + QDir::separator() + QStringLiteral("BINGO.txt");
 }
 

@@ -15,7 +15,8 @@ extern QString gDataFolder;
 // The per-user folder that holds the data folder.
 QString GetAppDataFolder();
 
-// gDataFolder followed by the roster file's name.
+// gDataFolder followed by the roster file's name. Throws PathError while gDataFolder is unset,
+// so no roster is read or written before start-up has settled it.
 QString RosterFilePath();
 
 // Settles gDataFolder, creates it if missing, and loads the roster into Fsl, or creates the

@@ -3,9 +3,9 @@
 #include "app/CommonU.h"
 #include "app/FormHelpers.h"
 #include "controls/ShadoLbl.h"
-#include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
+#include "platform/Handler.h"
 #include "platform/MessageDlg.h"
 
 #include <QLabel>

@@ -3,7 +3,8 @@
 
 namespace app {
 
-// After the application object exists: names and font substitutions.
+// After the application object exists: the application's name, the program's style, the
+// limit of the style's picture cache, and the desktop entry and icon the windows belong to.
 void PrepareApplication();
 
 } // namespace app

@@ -1,6 +1,6 @@
 #include "controls/NumberEdit.h"
 
-#include "platform/Application.h"
+#include "platform/Handler.h"
 #include "platform/NumberText.h"
 
 #include <QApplication>

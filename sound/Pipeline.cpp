@@ -1,7 +1,7 @@
 #include "sound/Pipeline.h"
 
-#include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/Handler.h"
 #include "sound/AudioOutputSigns.h"
 #include "sound/Engine.h"
 

@@ -121,18 +121,20 @@ private slots:
     {
         QFETCH(QString, window);
         QStringList unnamed;
-        collectUnnamed(QAccessible::queryAccessibleInterface(open(window)), unnamed);
+        QWidget* w = open(window);
+        QVERIFY(w);
+        collectUnnamed(QAccessible::queryAccessibleInterface(w), unnamed);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
     }
 
     void displayNameFollowsTheNumber()
     {
-        open(QStringLiteral("main"));
+        QVERIFY(open(QStringLiteral("main")));
         MainWindowDriver* d = windows->main();
         controls::TWakuLabel* display = d->display();
         d->newGame(6);
         for (int draw = 0; draw < 3; ++draw) {
-            d->draw();
+            QVERIFY(d->draw());
             QVERIFY(!display->Caption().isEmpty());
             QCOMPARE(nameOf(display), display->Caption());
         }
@@ -143,11 +145,11 @@ private slots:
 
     void boardCellsTellCalledNumbers()
     {
-        open(QStringLiteral("main"));
+        QVERIFY(open(QStringLiteral("main")));
         MainWindowDriver* d = windows->main();
         d->newGame(12);
         for (int draw = 0; draw < 4; ++draw)
-            d->draw();
+            QVERIFY(d->draw());
         const std::vector<int> called = d->called();
         QCOMPARE(called.size(), std::size_t(4));
         for (int n = 1; n <= 12; ++n) {

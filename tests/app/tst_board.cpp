@@ -131,8 +131,8 @@ private slots:
         QFETCH(int, second);
         d->edit("nedtPar")->SetValue(1);
         d->newGame(first);
-        d->draw();
-        d->draw();
+        QVERIFY(d->draw());
+        QVERIFY(d->draw());
         QCOMPARE(d->highlighted(), d->called());
         d->newGame(second);
         QCOMPARE(cells(board()).size(), second);
@@ -144,7 +144,7 @@ private slots:
         d->edit("nedtPar")->SetValue(99);
         d->chanceAnswer = [](app::TFrmSp* dialog) { MainWindowDriver::choose(dialog, 45); };
         d->newGame(72);
-        d->draw();
+        QVERIFY(d->draw());
         QCOMPARE(d->called(), std::vector<int>{45});
         QCOMPARE(d->highlighted(), std::vector<int>{45});
         auto* cell = board()->findChild<controls::TWakuLabel*>(QStringLiteral("lblNo45"));

@@ -59,7 +59,7 @@ private slots:
             MainWindowDriver::choose(dialog, dialog->NOLST().split(u',').last().toInt());
         };
         for (int k = 1; k <= 10; ++k) {
-            d->draw();
+            QVERIFY(d->draw());
             QCOMPARE(d->called().size(), std::size_t(k));
             QCOMPARE(d->highlighted(), d->called());
         }
@@ -77,7 +77,7 @@ private slots:
         d->edit("nedtPar")->SetValue(1);
         d->newGame(40);
         for (int k = 0; k < 40; ++k)
-            d->draw();
+            QVERIFY(d->draw());
         QCOMPARE(d->called().size(), std::size_t(40));
         QCOMPARE(d->highlighted(), d->called());
         QVERIFY(d->chanceDialogs <= 4);
@@ -88,7 +88,7 @@ private slots:
         d->edit("nedtPar")->SetValue(99);
         d->newGame(5);
         d->chanceAnswer = [](app::TFrmSp* dialog) { dialog->close(); };
-        d->draw();
+        QVERIFY(d->draw());
         QCOMPARE(d->chanceDialogs, 1);
         QCOMPARE(msgs->Texts().last(), kNoChoice);
         QCOMPARE(d->display()->Caption(), QStringLiteral("！"));
@@ -100,7 +100,7 @@ private slots:
 
         // The next draw rolls over the same numbers and settles as usual.
         d->chanceAnswer = [](app::TFrmSp* dialog) { MainWindowDriver::choose(dialog, 3); };
-        d->draw();
+        QVERIFY(d->draw());
         QCOMPARE(d->called().size(), std::size_t(1));
     }
 
@@ -113,7 +113,7 @@ private slots:
             QVERIFY(dialog->isVisible());
             MainWindowDriver::choose(dialog, 2);
         };
-        d->draw();
+        QVERIFY(d->draw());
         QVERIFY(msgs->Texts().contains(kCannot));
         QCOMPARE(d->called(), std::vector<int>{2});
         QCOMPARE(d->highlighted(), std::vector<int>{2});
@@ -129,10 +129,10 @@ private slots:
             MainWindowDriver::choose(dialog, dialog->NOLST().section(u',', 0, 0).toInt());
         };
         writeRoster(QByteArray("Yamada\r\n"));
-        d->draw();
+        QVERIFY(d->draw());
         QCOMPARE(named, QStringLiteral("幹事チャンス！"));
         d->newGame(10);
-        d->draw();
+        QVERIFY(d->draw());
         QCOMPARE(named, QStringLiteral("Yamadaチャンス！"));
     }
 };

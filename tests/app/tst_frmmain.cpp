@@ -46,7 +46,7 @@ class TestFrmMain : public QObject {
         d->newGame(highest);
         QVERIFY(button("bbtnStart")->isEnabled());
     }
-    void draw() { d->draw(); }
+    bool draw() { return d->draw(); }
     std::vector<int> called() const { return d->called(); }
 
 private slots:
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(display()->Caption().isEmpty());
 
         for (int k = 1; k <= 3; ++k) {
-            draw();
+            QVERIFY(draw());
             const int shown = display()->Caption().toInt();
             QCOMPARE(int(called().size()), k);
             const auto now = called();
@@ -184,7 +184,7 @@ private slots:
     void noToTheNewGameQuestionChangesNothing()
     {
         newGame(4);
-        draw();
+        QVERIFY(draw());
         const QString shown = display()->Caption();
         QFile::remove(bingotest::RosterPath());   // a reload would now fail
         msgs->AnswerNext(platform::mrNo);
@@ -201,7 +201,7 @@ private slots:
     void newGameDuringARollKeepsRollingTheOldSnapshot()
     {
         newGame(2);
-        draw();
+        QVERIFY(draw());
         const int first = display()->Caption().toInt();
         click("bbtnStart");
         newGame(30);
@@ -249,7 +249,7 @@ private slots:
     void newGameWithADeletedRosterReportsAndLosesNothingElse()
     {
         newGame(3);
-        draw();
+        QVERIFY(draw());
         const auto before = called();
         QVERIFY(QFile::remove(bingotest::RosterPath()));
         edit("nedtMax")->SetValue(10);
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(w->Game().MaxNo(), 3);
         QCOMPARE(called(), before);
         // The program goes on: the old game can still be drawn.
-        draw();
+        QVERIFY(draw());
         QCOMPARE(int(called().size()), 2);
     }
 

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 
 using bingotest::child;
@@ -175,6 +176,22 @@ private slots:
         memo()->setPlainText(QStringLiteral("新人"));
         registerRoster();
         QCOMPARE(rosterBytes(), QByteArray::fromHex("9056906c"));
+    }
+
+    // An editor opened before start-up neither reads nor writes a roster anywhere.
+    void anEditorBeforeStartUpReportsTheMissingDataFolder()
+    {
+        const QScopedValueRollback<QString> unset(app::gDataFolder, QString());
+        open();
+        QCOMPARE(msgs->Errors().size(), 1);
+        QVERIFY(msgs->Errors().first().startsWith(QStringLiteral("ユーザーのデータフォルダが見つかりません")));
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("\n"));
+        memo()->setPlainText(QStringLiteral("新人"));
+        registerRoster();
+        QCOMPARE(msgs->Errors().size(), 2);
+        QVERIFY(msgs->Errors().last().startsWith(QStringLiteral("ユーザーのデータフォルダが見つかりません")));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
     }
 
     void unwritableFileKeepsTheEditorOpen()

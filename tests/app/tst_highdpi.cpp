@@ -114,6 +114,7 @@ private slots:
         QFETCH(QColor, color);
         QFETCH(bool, frameLine);
         QWidget* w = open(window);
+        QVERIFY(w);
         const QImage image = grabbed(w);
         const QRect r = deviceRect(child<QWidget>(w, qPrintable(control)));
         // Steps from the edge inwards: the pixel at depth k.
@@ -157,6 +158,7 @@ private slots:
         QFETCH(bool, lightText);
         QFETCH(bool, framed);
         QWidget* w = open(window);
+        QVERIFY(w);
         const QImage image = grabbed(w);
         auto* l = child<QLabel>(w, qPrintable(label));
         // Inside the frame line of a framed label; ink is the darker (or, on the title bars, the

@@ -94,6 +94,7 @@ private slots:
         QFETCH(int, gap);
         bingotest::ThreeWindows windows;
         QWidget* w = windows.open(window);
+        QVERIFY(w);
         auto* l = child<QLabel>(w, qPrintable(label));
         if (!bounds.isNull())
             QCOMPARE(l->geometry(), bounds);
@@ -128,7 +129,9 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, labels);
         bingotest::ThreeWindows windows;
-        QCOMPARE(plainLabels(windows.open(window)), labels);
+        QWidget* w = windows.open(window);
+        QVERIFY(w);
+        QCOMPARE(plainLabels(w), labels);
     }
 };
 

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QTest>
 
 #include <sys/mount.h>
@@ -135,6 +137,39 @@ private slots:
                      qPrintable(e.Message()));
         }
         QVERIFY(Fsl.isEmpty());
+    }
+
+    // Before start-up has settled the data folder the roster path would name a file at the root.
+    void anUnsetDataFolderIsRefused_data()
+    {
+        QTest::addColumn<int>("routine");
+        QTest::newRow("reload") << 0;
+        QTest::newRow("editor load") << 1;
+        QTest::newRow("editor save") << 2;
+    }
+    void anUnsetDataFolderIsRefused()
+    {
+        QFETCH(int, routine);
+        QStringList Fsl;
+        app::RosterStartup(Fsl);
+        const QScopedValueRollback<QString> unset(app::gDataFolder, QString());
+        const bool atRootBefore = QFileInfo::exists(QStringLiteral("/BINGO.txt"));
+        try {
+            TEncoding found = TEncoding::UTF8;
+            if (routine == 0)
+                app::RosterReload(Fsl);
+            else if (routine == 1)
+                app::EditorLoad(found);
+            else
+                app::EditorSave(QStringLiteral("A\r\n"), TEncoding::SystemCodePage);
+            QFAIL("no error");
+        } catch (const platform::PathError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("ユーザーのデータフォルダが見つかりません"));
+        }
+        if (routine == 0)
+            QVERIFY(Fsl.isEmpty());
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/BINGO.txt")), atRootBefore);
+        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
     }
 
     void aFolderInPlaceOfTheRosterLosesNothing()

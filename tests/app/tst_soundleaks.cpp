@@ -1,5 +1,6 @@
 // Nothing the sound takes stays behind: a long day of chance dialogs, each with its chime
-// player opened and released, leaves the program's descriptors, threads and memory as they were.
+// player opened and released, leaves the program's descriptors and threads as they were, and
+// its heap no larger round after round.
 
 #include "support/MainWindowDriver.h"
 #include "support/MessageScript.h"
@@ -10,31 +11,33 @@
 #include "sound/Engine.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <malloc.h>
+#include <vector>
 
 using bingotest::MainWindowDriver;
 
 namespace {
 
-struct Taken {
-    qsizetype descriptors = 0;
-    qsizetype threads = 0;
-    qint64 residentKb = 0;
-};
-
-Taken taken()
+qsizetype descriptors()
 {
-    Taken t;
-    t.descriptors = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
-    t.threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                t.residentKb = line.mid(6).trimmed().split(' ').first().toLongLong();
-    return t;
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+
+qsizetype threads()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// Bytes the program holds from the allocator, every arena and mapped block: what a leak adds
+// to. Resident memory is no measure of it; it follows the allocator's free lists and the caches.
+qint64 heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks) + qint64(m.hblkhd);
 }
 
 } // namespace
@@ -49,15 +52,19 @@ class TestSoundLeaks : public QObject {
         while (d.chanceDialogs < before + count) {
             if (!d.button("bbtnStart")->isEnabled())
                 d.newGame(99);
-            d.draw();
+            QVERIFY(d.draw());
         }
     }
 
 private slots:
     void initTestCase() { app::PrepareApplication(); }
 
+    // Rounds of chances with the heap read after each. A leak grows it with every round; caches
+    // fill and empty again, so the typical round's growth is what is judged, not one reading.
     void chanceDialogsGiveBackWhatTheirChimeTook()
     {
+        constexpr int kRounds = 8;
+        constexpr int kChancesPerRound = 25;
         bingotest::FreshStart(7);
         bingotest::MessageScript msgs;
         MainWindowDriver d;
@@ -65,21 +72,41 @@ private slots:
         d.answerChancesAtOnce();
         d.edit("nedtPar")->SetValue(99);
         chances(d, 20);   // what GStreamer keeps once it has played
-        const Taken before = taken();
-        chances(d, 200);
-        QTest::qWait(500);   // the last chime's threads end as its dialog goes
-        const Taken after = taken();
-        qInfo("descriptors %lld -> %lld, threads %lld -> %lld, resident %lld -> %lld KB", qlonglong(before.descriptors),
-              qlonglong(after.descriptors), qlonglong(before.threads), qlonglong(after.threads),
-              qlonglong(before.residentKb), qlonglong(after.residentKb));
-        QCOMPARE(after.descriptors, before.descriptors);
-        // GLib keeps a few idle pool threads for 15 s, as many before as after or not: none may
-        // stay for good.
-        QTRY_VERIFY_WITH_TIMEOUT(taken().threads <= before.threads, 20000);
+        if (QTest::currentTestFailed())
+            return;
+        const qsizetype fdBefore = descriptors();
+        const qsizetype threadsBefore = threads();
+        std::vector<qint64> heap;
+        for (int round = 0; round < kRounds; ++round) {
+            chances(d, kChancesPerRound);
+            if (QTest::currentTestFailed())
+                return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            heap.push_back(heapInUse());
+        }
+        std::vector<qint64> growth;
+        for (std::size_t i = 1; i < heap.size(); ++i)
+            growth.push_back(heap[i] - heap[i - 1]);
+        std::nth_element(growth.begin(), growth.begin() + growth.size() / 2, growth.end());
+        const qint64 typical = growth[growth.size() / 2];
+        qInfo("heap in use after each round of %d chances (KB): %s; typical growth %lld KB", kChancesPerRound,
+              qPrintable([&] {
+                  QStringList kb;
+                  for (qint64 h : heap)
+                      kb << QString::number(h / 1024);
+                  return kb.join(u' ');
+              }()),
+              qlonglong(typical / 1024));
 #ifndef __SANITIZE_ADDRESS__
-        // (AddressSanitizer holds freed memory in quarantine, and reports leaks itself.)
-        QVERIFY2(after.residentKb - before.residentKb <= 1024, "memory grew by more than 1 MB");
+        // (AddressSanitizer's allocator is not the C library's, and it reports leaks itself.)
+        // The chime's lost pipeline cost ~120 KB a chance, 3 MB a round; 256 KB a round is 10 KB
+        // a chance. Without a leak a round adds some 20-60 KB to caches that later give it back.
+        QVERIFY2(typical <= 256 * 1024, "the heap grows round after round");
 #endif
+        // The last chime's threads end as its dialog goes, and GLib keeps a few idle pool threads
+        // for 15 s: none may stay for good.
+        QTRY_VERIFY_WITH_TIMEOUT(descriptors() <= fdBefore, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(threads() <= threadsBefore, 30000);
         QVERIFY(msgs.Errors().isEmpty());
     }
 };

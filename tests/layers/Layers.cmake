@@ -5,12 +5,19 @@
 
 set(BINGO_LAYER_PROBES ${CMAKE_CURRENT_BINARY_DIR}/layer-probes)
 
-# bingo_layer_probe(<name> <library> <header> BUILDS|FAILS)
+# bingo_layer_probe(<name> <library> <header> BUILDS|FAILS|CLIMBS [INSIDE]): CLIMBS passes only
+# when the build refuses the include for climbing out of its folder. The probe is a file of a
+# user of the library; with INSIDE, a file of the library itself, which also sees what the
+# library links privately.
 function(bingo_layer_probe name library header expectation)
   set(target bingo_layer_probe_${name})
   file(CONFIGURE OUTPUT ${BINGO_LAYER_PROBES}/${name}.cpp CONTENT "#include ${header}\n")
   add_library(${target} OBJECT EXCLUDE_FROM_ALL ${BINGO_LAYER_PROBES}/${name}.cpp)
   target_link_libraries(${target} PRIVATE ${library})
+  if(ARGV4 STREQUAL "INSIDE")
+    get_target_property(links ${library} LINK_LIBRARIES)
+    target_link_libraries(${target} PRIVATE ${links})
+  endif()
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   bingo_warnings(${target})
   set(test tst_layers_${name})
@@ -21,6 +28,8 @@ function(bingo_layer_probe name library header expectation)
     string(REGEX REPLACE "^[<\"](.*)[>\"]$" "\\1" file ${header})
     string(REPLACE "." "\\." file ${file})
     set_tests_properties(${test} PROPERTIES PASS_REGULAR_EXPRESSION "${file}: No such file or directory")
+  elseif(expectation STREQUAL "CLIMBS")
+    set_tests_properties(${test} PROPERTIES PASS_REGULAR_EXPRESSION "An include climbs out of its folder")
   endif()
 endfunction()
 
@@ -29,22 +38,60 @@ bingo_layer_probe(engine_sees_itself bingo_engine "\"engine/BINGOGame.h\"" BUILD
 bingo_layer_probe(engine_sees_no_qt bingo_engine "<QObject>" FAILS)
 bingo_layer_probe(engine_sees_no_platform bingo_engine "\"platform/Random.h\"" FAILS)
 
-# platform -> Qt only.
-bingo_layer_probe(platform_sees_itself bingo_platform "\"platform/Fonts.h\"" BUILDS)
-bingo_layer_probe(platform_sees_no_controls bingo_platform "\"controls/NumberEdit.h\"" FAILS)
-bingo_layer_probe(platform_sees_no_app bingo_platform "\"app/FrmMainU.h\"" FAILS)
-bingo_layer_probe(platform_sees_no_engine bingo_platform "\"engine/BINGOGame.h\"" FAILS)
+# platform, Qt Core alone: no widgets, neither Qt's nor its own, and no other layer.
+bingo_layer_probe(platform_core_sees_itself bingo_platform_core "\"platform/TextFile.h\"" BUILDS)
+bingo_layer_probe(platform_core_sees_no_qt_widgets bingo_platform_core "<QWidget>" FAILS)
+bingo_layer_probe(platform_core_sees_no_qt_gui bingo_platform_core "<QFont>" FAILS)
+bingo_layer_probe(platform_core_sees_no_widgets bingo_platform_core "\"platform/MessageDlg.h\"" FAILS)
+bingo_layer_probe(platform_core_sees_no_engine bingo_platform_core "\"engine/BINGOGame.h\"" FAILS)
+
+# platform, widgets -> platform core and Qt only.
+bingo_layer_probe(platform_widgets_see_themselves bingo_platform_widgets "\"platform/Fonts.h\"" BUILDS)
+bingo_layer_probe(platform_widgets_see_core bingo_platform_widgets "\"platform/Exception.h\"" BUILDS)
+bingo_layer_probe(platform_widgets_see_no_controls bingo_platform_widgets "\"controls/NumberEdit.h\"" FAILS)
+bingo_layer_probe(platform_widgets_see_no_app bingo_platform_widgets "\"app/FrmMainU.h\"" FAILS)
+bingo_layer_probe(platform_widgets_see_no_engine bingo_platform_widgets "\"engine/BINGOGame.h\"" FAILS)
 
 # controls -> platform.
 bingo_layer_probe(controls_see_platform bingo_controls "\"platform/Color.h\"" BUILDS)
 bingo_layer_probe(controls_see_no_app bingo_controls "\"app/FrmMainU.h\"" FAILS)
 bingo_layer_probe(controls_see_no_engine bingo_controls "\"engine/BINGOGame.h\"" FAILS)
 
-# sound -> platform.
-bingo_layer_probe(sound_sees_itself bingo_sound "\"sound/MediaPlayer.h\"" BUILDS)
-bingo_layer_probe(sound_sees_no_controls bingo_sound "\"controls/NumberEdit.h\"" FAILS)
-bingo_layer_probe(sound_sees_no_app bingo_sound "\"app/FrmMainU.h\"" FAILS)
+# sound -> platform core: nothing of the widgets. Its files see what it links privately.
+bingo_layer_probe(sound_sees_itself bingo_sound "\"sound/MediaPlayer.h\"" BUILDS INSIDE)
+bingo_layer_probe(sound_sees_platform_core bingo_sound "\"platform/Handler.h\"" BUILDS INSIDE)
+bingo_layer_probe(sound_sees_no_platform_widgets bingo_sound "\"platform/MessageDlg.h\"" FAILS INSIDE)
+bingo_layer_probe(sound_sees_no_qt_widgets bingo_sound "<QWidget>" FAILS INSIDE)
+bingo_layer_probe(sound_sees_no_controls bingo_sound "\"controls/NumberEdit.h\"" FAILS INSIDE)
+bingo_layer_probe(sound_sees_no_app bingo_sound "\"app/FrmMainU.h\"" FAILS INSIDE)
+
+# The roster file -> platform core: the roster fuzzer links it without any widget.
+bingo_layer_probe(roster_sees_itself bingo_roster "\"app/CommonU.h\"" BUILDS INSIDE)
+bingo_layer_probe(roster_sees_no_platform_widgets bingo_roster "\"platform/MessageDlg.h\"" FAILS INSIDE)
+bingo_layer_probe(roster_sees_no_qt_widgets bingo_roster "<QWidget>" FAILS INSIDE)
+bingo_layer_probe(roster_sees_no_windows bingo_roster "\"app/FrmMainU.h\"" FAILS INSIDE)
 
 # app -> controls, platform, engine; the controls stay inside it, its users do not see them.
 bingo_layer_probe(app_users_see_app bingo_app "\"app/FrmMainU.h\"" BUILDS)
 bingo_layer_probe(app_users_see_no_controls bingo_app "\"controls/NumberEdit.h\"" FAILS)
+
+# No include climbs out of its folder ("../"): the compiler would find it beside the including
+# file, whatever the library links. The build refuses it for every target; these probes show
+# it does, and the last test reads every source and header of the tree, listed or not.
+bingo_layer_probe(platform_climbs_to_engine bingo_platform_core "\"../engine/BINGOGame.h\"" CLIMBS)
+bingo_layer_probe(controls_climb_to_sound bingo_controls "\"../sound/MpegAudio.h\"" CLIMBS)
+file(GLOB_RECURSE BINGO_TREE_FILES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp
+  ${CMAKE_SOURCE_DIR}/bench/*.h ${CMAKE_SOURCE_DIR}/bench/*.cpp
+  ${CMAKE_SOURCE_DIR}/controls/*.h ${CMAKE_SOURCE_DIR}/controls/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/*.h ${CMAKE_SOURCE_DIR}/engine/*.cpp
+  ${CMAKE_SOURCE_DIR}/fuzz/*.h ${CMAKE_SOURCE_DIR}/fuzz/*.cpp
+  ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/platform/*.cpp
+  ${CMAKE_SOURCE_DIR}/sound/*.h ${CMAKE_SOURCE_DIR}/sound/*.cpp
+  ${CMAKE_SOURCE_DIR}/tests/*.h ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+list(JOIN BINGO_TREE_FILES "\n" lines)
+file(CONFIGURE OUTPUT ${BINGO_LAYER_PROBES}/tree.txt CONTENT "${lines}\n")
+add_test(NAME tst_layers_no_include_climbs
+  COMMAND ${CMAKE_COMMAND} -DSOURCES=${BINGO_LAYER_PROBES}/tree.txt -DSTAMP=${BINGO_LAYER_PROBES}/tree.checked
+          -P ${CMAKE_SOURCE_DIR}/cmake/IncludesStayInside.cmake)
+set_tests_properties(tst_layers_no_include_climbs PROPERTIES LABELS fast)

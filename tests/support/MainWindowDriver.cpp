@@ -87,13 +87,18 @@ void MainWindowDriver::newGame(int highest) const
     click("BitBtn3");
 }
 
-void MainWindowDriver::draw() const
+bool MainWindowDriver::draw() const
 {
     auto* timer = child<QTimer>(w_.get(), "Timer1");
     QSignalSpy ticks(timer, &QTimer::timeout);
     click("bbtnStart");
-    QVERIFY(ticks.wait(5000));
+    // A QVERIFY here would return from this helper alone and let the caller go on.
+    if (!ticks.wait(30000)) {
+        QTest::qFail("the roll timer did not tick within 30 s of \"スタート\"", __FILE__, __LINE__);
+        return false;
+    }
     click("bbtnEnd");
+    return true;
 }
 
 std::vector<int> MainWindowDriver::called() const

@@ -40,8 +40,9 @@ public:
 
     // Sets the highest number and confirms a new game (the caller's answerer says Yes).
     void newGame(int highest) const;
-    // "スタート", real timer ticks until a number shows, "ストップ".
-    void draw() const;
+    // "スタート", real timer ticks until a number shows, "ストップ". False, with the failure
+    // recorded, when no tick came; the caller stops: QVERIFY(d.draw()).
+    bool draw() const;
     // The numbers called so far, ascending.
     std::vector<int> called() const;
     // The board cells that are sky blue, ascending.

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "support/RosterGuard.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -38,13 +40,20 @@ void PrepareEnvironment()
     const std::string home = templ + "/home";
     const std::string data = home + "/.local/share";
     const std::string runtime = templ + "/runtime";
+    const std::string temporary = templ + "/tmp";
     std::filesystem::create_directories(data);
     std::filesystem::create_directories(runtime);
+    std::filesystem::create_directories(temporary);
     chmod(runtime.c_str(), 0700);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The test's scratch folders (QTemporaryDir) lie inside its own folder too.
+    setenv("TMPDIR", temporary.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A child the test starts (itself, to be killed mid-save) works in its parent's folders.
+    setenv("BINGO_TEST_ROOT", templ.c_str(), 0);
+    GuardRosterFiles(std::getenv("BINGO_TEST_ROOT"));
 }
 
 QString TestHome()

@@ -11,8 +11,9 @@
 
 namespace bingotest {
 
-// Points HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR at fresh temporary folders (removed at exit)
-// and selects the offscreen platform. Runs before the application object exists.
+// Points HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR and TMPDIR at fresh temporary folders (removed
+// at exit), selects the offscreen platform, and from then on lets no roster file outside them
+// be opened (support/RosterGuard). Runs before the application object exists.
 void PrepareEnvironment();
 
 // The temporary HOME of this test program.

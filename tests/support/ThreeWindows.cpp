@@ -1,5 +1,6 @@
 #include "support/ThreeWindows.h"
 
+#include "app/CommonU.h"
 #include "app/FrmSettingU.h"
 #include "app/FrmSpU.h"
 
@@ -7,9 +8,12 @@
 
 namespace bingotest {
 
-ThreeWindows::ThreeWindows() : roster_{QStringLiteral("幹事")}
+ThreeWindows::ThreeWindows()
 {
     FreshStart(3);
+    // As the main window's start-up would: the dialogs opened on their own find the data
+    // folder settled and the default roster in it.
+    app::RosterStartup(roster_);
 }
 
 ThreeWindows::~ThreeWindows()
@@ -24,7 +28,8 @@ QWidget* ThreeWindows::open(const QString& which)
     if (which == QLatin1String("main")) {
         main_ = std::make_unique<MainWindowDriver>();
         main_->newGame(12);
-        main_->draw();
+        if (!main_->draw())
+            return nullptr;
         return main_->window();
     }
     if (which == QLatin1String("chance")) {

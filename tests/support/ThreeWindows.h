@@ -20,6 +20,7 @@ public:
 
     // "main": the main window with a game of 12 and one draw; "chance" or "roster": that dialog
     // opened on its own (the main window's driver would answer a chance dialog at once).
+    // nullptr when the main window's draw failed (the failure is recorded).
     QWidget* open(const QString& which);
     // The driver of the main window, once "main" is open.
     MainWindowDriver* main() const { return main_.get(); }

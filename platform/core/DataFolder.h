@@ -9,6 +9,10 @@ namespace platform {
 // Throws PathError when none can be determined.
 QString GetUserDataFolder();
 
+// The PathError of a data folder that is not known: none could be determined, or none has been
+// settled yet. Nothing is read or written at the root in its place.
+[[noreturn]] void ThrowNoUserDataFolder();
+
 // Creates the folder and every missing folder above it. An unusable path (too long, a NUL
 // character) throws PathError; any other failure is left to the first write into the folder.
 void ForceDirectories(const QString& path);

@@ -17,8 +17,13 @@ QString GetUserDataFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (folder.isEmpty() || QDir::isRelativePath(folder))
-        throw PathError(QStringLiteral("ユーザーのデータフォルダが見つかりません"));
+        ThrowNoUserDataFolder();
     return QDir::toNativeSeparators(folder);
+}
+
+void ThrowNoUserDataFolder()
+{
+    throw PathError(QStringLiteral("ユーザーのデータフォルダが見つかりません"));
 }
 
 void ForceDirectories(const QString& path)
