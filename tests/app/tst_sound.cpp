@@ -121,10 +121,10 @@ private slots:
             MainWindowDriver::choose(dialog, dialog->NOLST().section(u',', 0, 0).toInt());
         };
         d->newGame(5);
-        d->draw();
+        QVERIFY(d->draw());
         QVERIFY(heardAt >= 0 && heardAt < chance->Length());
         QTRY_VERIFY(chance->Position() > heardAt);
-        d->draw();
+        QVERIFY(d->draw());
         QVERIFY(heardAt < chance->Length() / 2);
         QCOMPARE(d->chanceDialogs, 2);
         QVERIFY(msgs->Errors().isEmpty());
