@@ -646,8 +646,14 @@ bool Pipeline::Start(qint64 fromMs)
     // outputs are made on what there is now first.
     if (socketMark() != outputs().mark)
         ResetOutputs();
-    if (restingAt_ != fromMs)
+    // The silent sink keeps time by the clock: resting in PAUSED, it would start as late as it
+    // waited. It has no stream to keep open, so it starts afresh from READY.
+    if (!output_->heard) {
+        gst_element_set_state(output_->bin, GST_STATE_READY);
         restAt(fromMs);
+    } else if (restingAt_ != fromMs) {
+        restAt(fromMs);
+    }
     ++runs_;
     restingAt_.reset();
     playing_ = gst_element_set_state(output_->bin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
