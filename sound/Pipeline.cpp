@@ -651,6 +651,7 @@ bool Pipeline::Start(qint64 fromMs)
     if (!output_->heard) {
         gst_element_set_state(output_->bin, GST_STATE_READY);
         restAt(fromMs);
+        MoveTo(quint64(fromMs) * GST_MSECOND);   // the place at once, not when the source asks
     } else if (restingAt_ != fromMs) {
         restAt(fromMs);
     }
