@@ -208,6 +208,16 @@ HeardRun ListenToTheCues(PrivateSoundServer& server, Scene scene, milliseconds i
     auto& d = l.d();
     // The operator's pace between one thing and the next.
     const auto pause = [] { QTest::qWait(500); };
+    // A new game, and a second output plugged in and made the default; both recorded.
+    const auto secondOutputMadeDefault = [&] {
+        pause();
+        d.newGame(30);
+        if (!server.AddSink(QStringLiteral("bingo2")) || !server.SetDefaultSink(QStringLiteral("bingo2")))
+            l.run().trouble = QStringLiteral("no second output");
+        l.record(QStringLiteral("bingo2"));
+        l.record(QStringLiteral("bingo"));
+        pause();
+    };
     switch (scene) {
     case Scene::FirstAfterIdle:
         l.record();
@@ -271,13 +281,7 @@ HeardRun ListenToTheCues(PrivateSoundServer& server, Scene scene, milliseconds i
         break;
     }
     case Scene::NewDefaultOutput:
-        pause();
-        d.newGame(30);
-        if (!server.AddSink(QStringLiteral("bingo2")) || !server.SetDefaultSink(QStringLiteral("bingo2")))
-            l.run().trouble = QStringLiteral("no second output");
-        l.record(QStringLiteral("bingo2"));
-        l.record(QStringLiteral("bingo"));
-        pause();
+        secondOutputMadeDefault();
         {
             // Heard on the new default, and not on the former one.
             const SteadyTime at = l.press("bbtnStart");
@@ -289,13 +293,7 @@ HeardRun ListenToTheCues(PrivateSoundServer& server, Scene scene, milliseconds i
         }
         break;
     case Scene::OutputRemovedMidRoll: {
-        pause();
-        d.newGame(30);
-        if (!server.AddSink(QStringLiteral("bingo2")) || !server.SetDefaultSink(QStringLiteral("bingo2")))
-            l.run().trouble = QStringLiteral("no second output");
-        l.record(QStringLiteral("bingo2"));
-        l.record(QStringLiteral("bingo"));
-        pause();
+        secondOutputMadeDefault();
         l.cue(QStringLiteral("roll music"), kMusic, true, l.press("bbtnStart"), 0);
         QTest::qWait(1000);
         // Unplugged: the server falls back to the output that is left.
