@@ -30,7 +30,6 @@ constexpr qint64 kFrameBytes = kChannels * 2;   // interleaved 16-bit samples
 constexpr const char* kPcmCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
 constexpr qint64 kPieceFrames = 1024;   // 23 ms handed to an output at a time
 constexpr std::size_t kHandedKept = 64;
-constexpr gint64 kSinkPieceUs = 5000;   // what a sink writes to the server at a time
 
 qint64 framesOf(qint64 ns)
 {
@@ -436,11 +435,6 @@ std::unique_ptr<Output> makeOutput(const QByteArray& sinkFactory)
     // A real sink plays as the data comes: no clock decides when a stream that waited starts.
     // The silent one keeps time, so that a play lasts as long as the sound.
     g_object_set(sink, "sync", output->heard ? FALSE : TRUE, nullptr);
-    // Small pieces: on PipeWire a resumed stream is heard sooner (10-15 ms in the median, as
-    // measured); the buffer stays whole, so the loop survives a busy machine. Pieces of 2 ms
-    // were faster still but kept a restarted PipeWire from settling.
-    if (output->heard && g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "latency-time"))
-        g_object_set(sink, "latency-time", kSinkPieceUs, nullptr);
     gst_bin_add_many(GST_BIN(output->bin), source, sink, nullptr);
     GstBus* bus = gst_element_get_bus(output->bin);
     gst_bus_set_sync_handler(bus, &outputMessage, output.get(), nullptr);
