@@ -19,7 +19,7 @@ bool installed(const QString& program)
 
 // Polls `done` every 20 ms until it holds or the time is up.
 template <typename F>
-bool waitFor(F done, int ms = 10000)
+bool waitFor(F done, int ms = 30000)
 {
     const QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -151,6 +151,11 @@ bool PrivateSoundServer::Start()
         && !pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=bingo"),
                    QStringLiteral("rate=44100")}))
         return fail(QStringLiteral("pipewire-pulse makes no null sink"));
+    if (!waitFor([&] {
+            return pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).value_or(QString()).contains(
+                QStringLiteral("bingo"));
+        }))
+        return fail(QStringLiteral("the null sink does not appear"));
     return SetDefaultSink(QStringLiteral("bingo")) || fail(QStringLiteral("the null sink does not become the default"));
 }
 
@@ -208,7 +213,10 @@ bool PrivateSoundServer::AddSink(const QString& name)
 
 bool PrivateSoundServer::SetDefaultSink(const QString& name)
 {
-    return pactl({QStringLiteral("set-default-sink"), name}) && waitFor([&] { return DefaultSink() == name; });
+    // Asked again while it has not taken: WirePlumber may not know a sink that is just made.
+    return waitFor([&] {
+        return DefaultSink() == name || (pactl({QStringLiteral("set-default-sink"), name}) && DefaultSink() == name);
+    });
 }
 
 bool PrivateSoundServer::RemoveSink(const QString& name)
