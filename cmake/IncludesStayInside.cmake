@@ -2,17 +2,10 @@
 # Fails when a source includes a path that climbs out of a folder ("../"): the compiler looks
 # for a quoted include beside the including file first, so "../engine/BINGOGame.h" in platform/
 # would reach a layer the library does not link. Headers are reached as "<folder>/Name.h".
-file(STRINGS ${SOURCES} files)
-set(found)
-foreach(file IN LISTS files)
-  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]*\\.\\.[/\\\\]")
-  foreach(line IN LISTS lines)
-    string(STRIP "${line}" line)
-    list(APPEND found "  ${file}: ${line}")
-  endforeach()
-endforeach()
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/LinesMatching.cmake)
+bingo_lines_matching(found ${SOURCES} "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]*\\.\\.[/\\\\]")
 if(found)
-  list(JOIN found "\n" found)
   message(FATAL_ERROR "An include climbs out of its folder; include \"<folder>/Name.h\" of a library the target links:\n${found}")
 endif()
 file(TOUCH ${STAMP})

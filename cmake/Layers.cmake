@@ -26,7 +26,7 @@ function(bingo_includes_stay_inside target)
   file(CONFIGURE OUTPUT ${list} CONTENT "${lines}\n")
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DSOURCES=${list} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/IncludesStayInside.cmake
-    DEPENDS ${files} ${list} ${CMAKE_SOURCE_DIR}/cmake/IncludesStayInside.cmake
+    DEPENDS ${files} ${list} ${CMAKE_SOURCE_DIR}/cmake/IncludesStayInside.cmake ${CMAKE_SOURCE_DIR}/cmake/LinesMatching.cmake
     COMMENT "Checking the includes of ${target}"
     VERBATIM)
   add_custom_target(${target}_includes DEPENDS ${stamp})

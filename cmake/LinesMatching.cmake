@@ -1,0 +1,16 @@
+# bingo_lines_matching(<out> <file listing the sources> <regex>): "  <file>: <line>" for every
+# line of the listed sources that matches, for a script's report (cmake -P).
+function(bingo_lines_matching out sources regex)
+  file(STRINGS ${sources} files)
+  set(found)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "${regex}")
+    foreach(line IN LISTS lines)
+      string(STRIP "${line}" line)
+      string(REPLACE ";" "," line "${line}")
+      list(APPEND found "  ${file}: ${line}")
+    endforeach()
+  endforeach()
+  list(JOIN found "\n" found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
