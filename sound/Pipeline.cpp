@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace sound {
@@ -30,6 +31,10 @@ constexpr qint64 kFrameBytes = kChannels * 2;   // interleaved 16-bit samples
 constexpr const char* kPcmCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
 constexpr qint64 kPieceFrames = 1024;   // 23 ms handed to an output at a time
 constexpr std::size_t kHandedKept = 64;
+// How long the window waits at most for an output's stream to be made before it plays silently
+// instead: a server that answers but links no stream (PipeWire while its session manager is
+// away) must not freeze it.
+constexpr GstClockTime kSettleWait = 200 * GST_MSECOND;
 
 qint64 framesOf(qint64 ns)
 {
@@ -257,6 +262,7 @@ struct Outputs {
     QObject context;           // where the streaming threads' reports are queued to
     QFileSystemWatcher* watcher = nullptr;
     bool resetDue = false;
+    bool unsettled = false;    // an output's stream was not made in time: the next reset is silent
     int retries = 0;
     std::chrono::steady_clock::time_point lastReset{};
 };
@@ -373,16 +379,37 @@ GstBusSyncReply outputMessage(GstBus*, GstMessage* message, gpointer data)
     return GST_BUS_DROP;
 }
 
-void destroy(std::unique_ptr<Output> output)
+// Whether the output stands in PAUSED or PLAYING, its stream made, waiting at most `wait` for a
+// change of state under way to end.
+bool settled(Output& output, GstClockTime wait)
 {
-    if (!output)
-        return;
+    GstState state = GST_STATE_VOID_PENDING;
+    const GstStateChangeReturn result = gst_element_get_state(output.bin, &state, nullptr, wait);
+    return (result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL) && state >= GST_STATE_PAUSED;
+}
+
+void takeDown(std::unique_ptr<Output> output)
+{
     // Synchronous: the streaming thread is gone when it returns.
     gst_element_set_state(output->bin, GST_STATE_NULL);
     GstBus* bus = gst_element_get_bus(output->bin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
     gst_object_unref(output->bin);
+}
+
+void destroy(std::unique_ptr<Output> output)
+{
+    if (!output)
+        return;
+    // A stream still being made holds the sink until the server answers, which a server without
+    // its session manager never does (libpulse gives up after half a minute): such an output is
+    // taken down in a thread of its own, so the window never waits for it.
+    if (gst_element_get_state(output->bin, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+        std::thread([output = std::move(output)]() mutable { takeDown(std::move(output)); }).detach();
+        return;
+    }
+    takeDown(std::move(output));
 }
 
 void needData(GstElement*, guint, gpointer data)
@@ -449,11 +476,26 @@ std::unique_ptr<Output> makeOutput(const QByteArray& sinkFactory)
     return output;
 }
 
-// At rest: corked (PAUSED), the data flushed and the place set; the stream stays open.
-void rest(Output& output, qint64 ns)
+// At rest: corked (PAUSED), the data flushed and the place set; the stream stays open. A new
+// output (READY) is given its place before it streams, and nothing waits for its stream. One
+// that has not settled within kSettleWait is left as it is: false.
+bool rest(Output& output, qint64 ns)
 {
+    GstState state = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(output.bin, &state, &pending, 0);
+    if (state <= GST_STATE_READY && pending == GST_STATE_VOID_PENDING) {
+        // The source keeps the place until it starts.
+        gst_element_send_event(output.source, gst_event_new_seek(1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET,
+                                                                 ns, GST_SEEK_TYPE_NONE, -1));
+        return gst_element_set_state(output.bin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    }
+    // The flush waits for the streaming thread, which may wait for the server.
+    if (!settled(output, kSettleWait))
+        return false;
     gst_element_set_state(output.bin, GST_STATE_PAUSED);
     gst_element_seek(output.bin, 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_NONE, -1);
+    return true;
 }
 
 void makeSpare()
@@ -462,8 +504,8 @@ void makeSpare()
     if (all.spare)
         return;
     all.spare = makeOutput(currentSink());
-    if (all.spare)
-        rest(*all.spare, 0);
+    if (all.spare && !rest(*all.spare, 0))
+        destroy(std::move(all.spare));
 }
 
 std::unique_ptr<Output> takeOutput(Pipeline* feeder)
@@ -498,8 +540,18 @@ void giveBack(std::unique_ptr<Output> output)
         destroy(std::move(output));
         return;
     }
-    rest(*output, 0);
+    if (!rest(*output, 0)) {
+        destroy(std::move(output));
+        return;
+    }
     all.spare = std::move(output);
+}
+
+// Every output is made again, on the silent sink until the retry of ResetOutputs.
+void silentForNow()
+{
+    outputs().unsettled = true;
+    ResetOutputs();
 }
 
 void scheduleReset(int afterMs)
@@ -631,11 +683,14 @@ void Pipeline::DecodingOver(bool failed)
         emit Failed();
 }
 
-void Pipeline::restAt(qint64 fromMs)
+bool Pipeline::restAt(qint64 fromMs)
 {
-    rest(*output_, fromMs * GST_MSECOND);
-    restingAt_ = fromMs;
     playing_ = false;
+    restingAt_.reset();
+    if (!rest(*output_, fromMs * GST_MSECOND))
+        return false;
+    restingAt_ = fromMs;
+    return true;
 }
 
 bool Pipeline::Start(qint64 fromMs)
@@ -646,14 +701,18 @@ bool Pipeline::Start(qint64 fromMs)
     // outputs are made on what there is now first.
     if (socketMark() != outputs().mark)
         ResetOutputs();
+    // An output whose stream the server has not made by now: this play is silent, and the
+    // outputs are made again a little later.
+    if (output_ && output_->heard && !(restingAt_ == fromMs ? settled(*output_, kSettleWait) : restAt(fromMs)))
+        silentForNow();
+    if (!output_)
+        return false;
     // The silent sink keeps time by the clock: resting in PAUSED, it would start as late as it
     // waited. It has no stream to keep open, so it starts afresh from READY.
     if (!output_->heard) {
         gst_element_set_state(output_->bin, GST_STATE_READY);
         restAt(fromMs);
         MoveTo(quint64(fromMs) * GST_MSECOND);   // the place at once, not when the source asks
-    } else if (restingAt_ != fromMs) {
-        restAt(fromMs);
     }
     ++runs_;
     restingAt_.reset();
@@ -666,8 +725,9 @@ bool Pipeline::Start(qint64 fromMs)
 void Pipeline::Halt()
 {
     ++runs_;
-    if (output_ && restingAt_ != 0)
-        restAt(0);
+    // An output whose stream was never made is not sounding either.
+    if (output_ && restingAt_ != 0 && !restAt(0))
+        silentForNow();
 }
 
 bool Pipeline::Continue()
@@ -809,7 +869,9 @@ void ResetOutputs()
     }
     destroy(std::move(all.spare));
     all.chosen = true;
-    all.sink = chooseSink();
+    // After an output whose stream was not made, silent until the retry below.
+    const QByteArray wanted = chooseSink();
+    all.sink = std::exchange(all.unsettled, false) ? QByteArray() : wanted;
     all.mark = socketMark();
     watchSockets();
     bool silent = false;
@@ -834,7 +896,7 @@ void ResetOutputs()
     makeSpare();
     // A socket that is there while no server answers yet: try again a few times, a little later
     // each time.
-    if (silent && !all.sink.isEmpty() && all.retries < 6) {
+    if (silent && !wanted.isEmpty() && all.retries < 6) {
         QTimer::singleShot(200 << all.retries, &all.context, [] {
             if (outputs().pipelines.empty() || outputs().pipelines.front()->output_->heard)
                 return;

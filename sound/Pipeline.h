@@ -89,7 +89,7 @@ private:
     void engineReady();
     bool ensureBuilt();
     void release();
-    void restAt(qint64 fromMs);
+    bool restAt(qint64 fromMs);
     GstBuffer* pieceLocked();
     void postEnded();
     friend void ResetOutputs();

@@ -51,6 +51,7 @@ private slots:
             {"a new default output", Scene::NewDefaultOutput},
             {"the output removed mid-roll", Scene::OutputRemovedMidRoll},
             {"no server for a while", Scene::ServerGoneAWhile},
+            {"session manager late", Scene::SessionManagerLate},
         };
         for (SoundServerKind kind : {SoundServerKind::PulseAudio, SoundServerKind::PipeWire})
             for (const auto& [name, scene] : scenes)
@@ -71,6 +72,9 @@ private slots:
         if (kind == SoundServerKind::PipeWire && qEnvironmentVariableIntValue("BINGO_PIPEWIRE_LANE") != 1)
             QSKIP("skipped: the PipeWire rows are not dependable yet (a restarted server has hung the lane); "
                   "BINGO_PIPEWIRE_LANE=1 runs them");
+
+        if (scene == Scene::SessionManagerLate && kind == SoundServerKind::PulseAudio)
+            QSKIP("PulseAudio links streams itself: it has no session manager to be late");
 
         PrivateSoundServer server(kind);
         QVERIFY2(server.Running(), qPrintable(server.Error()));
@@ -109,6 +113,10 @@ private slots:
             lastHeard = std::max(lastHeard.value_or(heard), heard);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
+        // A window that waits for the sound server freezes the party: a press may take a moment
+        // (it gives up an output whose stream is not made), never seconds.
+        qInfo("longest press: %lld ms", qlonglong(run.longestPress.count()));
+        QVERIFY2(run.longestPress < 1000ms, "a press kept the window busy for a second or more");
         QVERIFY(run.cues.size() >= 2);
 
         if (scene == Scene::LoopUnderLoad) {

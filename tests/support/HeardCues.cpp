@@ -80,10 +80,13 @@ public:
         return recorders_.size() - 1;
     }
 
-    SteadyTime press(const char* button)
+    // `opensDialog`: the press returns once the chance dialog it opens is answered.
+    SteadyTime press(const char* button, bool opensDialog = false)
     {
         const SteadyTime at = steady_clock::now();
         d_->click(button);
+        if (!opensDialog)
+            run_.longestPress = std::max(run_.longestPress, duration_cast<milliseconds>(steady_clock::now() - at));
         return at;
     }
 
@@ -113,7 +116,7 @@ public:
         };
         press("bbtnStart");
         QTest::qWait(500);
-        const SteadyTime at = press("bbtnEnd");
+        const SteadyTime at = press("bbtnEnd", true);
         cue(QStringLiteral("stop sound at a chance"), kStop, false, at);
         cue(QStringLiteral("chance sound"), QStringLiteral("setok.mp3"), first, at);
         cue(QStringLiteral("chance dialog's chime"), QStringLiteral("hit.mp3"), first, at);
@@ -315,6 +318,24 @@ HeardRun ListenToTheCues(PrivateSoundServer& server, Scene scene, milliseconds i
         l.rollAndStop(true, 1000, 0, true);
         QTest::qWait(1000);   // the stop sound has ended
         if (!server.Start())
+            l.run().trouble = server.Error();
+        l.record();
+        pause();
+        l.rollAndStop(false);
+        break;
+    case Scene::SessionManagerLate:
+        pause();
+        d.newGame(30);
+        server.Stop();
+        if (!server.Start(false))
+            l.run().trouble = server.Error();
+        pause();
+        // Nothing can be recorded either: these presses only must not hang.
+        l.press("bbtnStart");
+        QTest::qWait(1000);
+        l.press("bbtnEnd");
+        QTest::qWait(1500);
+        if (!server.StartSessionManager())
             l.run().trouble = server.Error();
         l.record();
         pause();

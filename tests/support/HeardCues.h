@@ -3,7 +3,7 @@
 // (PrivateSoundServer), recorded from their monitors (SinkRecorder), in the scenes the party
 // meets: a window that sat idle, later cues, the roll music's loop with both cores busy, the
 // server restarted while idle or mid-roll, another output made the default, the output in use
-// removed mid-roll, and a server that is gone for a while.
+// removed mid-roll, a server that is gone for a while, and one whose session manager comes late.
 
 #include <QStringList>
 #include <chrono>
@@ -23,6 +23,9 @@ enum class Scene {
     NewDefaultOutput,   // another output made the default after start-up
     OutputRemovedMidRoll,   // the output in use (the default) removed while the music plays
     ServerGoneAWhile,   // cues while no server runs are silent; the next ones once it is back
+    // PipeWire restarted without its session manager, which links no stream until it comes:
+    // the window answers meanwhile, and the cues are heard once it is back.
+    SessionManagerLate,
 };
 
 struct HeardCue {
@@ -46,6 +49,8 @@ struct HeardRun {
     std::optional<std::chrono::milliseconds> musicAgain;
     int chanceDialogs = 0;
     QStringList errors;   // default error reports shown meanwhile
+    // The longest a press kept the window busy.
+    std::chrono::milliseconds longestPress{0};
 };
 
 // Plays the scene on a fresh main window with the server given (running, its null sink "bingo"

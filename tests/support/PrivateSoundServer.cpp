@@ -125,7 +125,7 @@ void PrivateSoundServer::stopProcess(QProcess& process)
     }
 }
 
-bool PrivateSoundServer::Start()
+bool PrivateSoundServer::Start(bool sessionManager)
 {
     error_.clear();
     auto start = [&](const QString& program, const QStringList& arguments) {
@@ -141,8 +141,12 @@ bool PrivateSoundServer::Start()
                     QStringLiteral("--log-level=error")}))
             return false;
     } else {
-        if (!start(QStringLiteral("pipewire"), {}) || !start(QStringLiteral("wireplumber"), {})
-            || !start(QStringLiteral("pipewire-pulse"), {}))
+        // WirePlumber gives up at once when PipeWire's socket is not there yet.
+        if (!start(QStringLiteral("pipewire"), {}))
+            return false;
+        if (!waitFor([&] { return QFileInfo::exists(run_ + QStringLiteral("/pipewire-0")); }))
+            return fail(QStringLiteral("PipeWire opened no socket"));
+        if ((sessionManager && !start(QStringLiteral("wireplumber"), {})) || !start(QStringLiteral("pipewire-pulse"), {}))
             return false;
     }
     if (!waitFor([&] { return QFileInfo::exists(socket_) && pactl({QStringLiteral("info")}); }))
@@ -156,7 +160,24 @@ bool PrivateSoundServer::Start()
                 QStringLiteral("bingo"));
         }))
         return fail(QStringLiteral("the null sink does not appear"));
-    return SetDefaultSink(QStringLiteral("bingo")) || fail(QStringLiteral("the null sink does not become the default"));
+    return !sessionManager || madeDefault();
+}
+
+bool PrivateSoundServer::StartSessionManager()
+{
+    error_.clear();
+    servers_.push_back(std::make_unique<QProcess>());
+    return startProcess(*servers_.back(), QStringLiteral("wireplumber"), {}) && madeDefault();
+}
+
+bool PrivateSoundServer::madeDefault()
+{
+    if (SetDefaultSink(QStringLiteral("bingo")))
+        return true;
+    for (const auto& process : servers_)
+        if (process->state() == QProcess::NotRunning)
+            return fail(process->program() + QStringLiteral(" has exited; the null sink is not the default"));
+    return fail(QStringLiteral("the null sink does not become the default"));
 }
 
 bool PrivateSoundServer::Stop()

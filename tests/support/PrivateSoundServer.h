@@ -35,8 +35,11 @@ public:
 
     // Stops the server (as a crash or `systemctl --user stop` would); its sinks go with it.
     bool Stop();
-    // Starts it again at the same socket, with the sink "bingo" as the default.
-    bool Start();
+    // Starts it again at the same socket, with the sink "bingo" as the default. Without its
+    // session manager (PipeWire's WirePlumber), nothing links a stream and no default is set
+    // until StartSessionManager.
+    bool Start(bool sessionManager = true);
+    bool StartSessionManager();
     bool Restart() { return Stop() && Start(); }
 
     // Another null sink; the default one; a sink removed (as an output unplugged).
@@ -52,6 +55,7 @@ private:
     void stopProcess(QProcess& process);
     std::optional<QString> pactl(const QStringList& arguments);
     bool fail(const QString& why);
+    bool madeDefault();
 
     SoundServerKind kind_;
     QTemporaryDir dir_;
