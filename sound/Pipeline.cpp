@@ -31,10 +31,15 @@ constexpr qint64 kFrameBytes = kChannels * 2;   // interleaved 16-bit samples
 constexpr const char* kPcmCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
 constexpr qint64 kPieceFrames = 1024;   // 23 ms handed to an output at a time
 constexpr std::size_t kHandedKept = 64;
+// The audio sink's piece (`latency-time`, µs); its buffer stays at the default 200 ms, so the
+// loop holds under load. 2 ms brought PipeWire's press-to-heard median from about 15–32 ms
+// (10 ms, the default) to 9–21 ms; PulseAudio's stays within its goal either way.
+constexpr gint64 kSinkPieceUs = 2000;
 // How long the window waits at most for an output's stream to be made before it plays silently
 // instead: a server that answers but links no stream (PipeWire while its session manager is
 // away) must not freeze it.
 constexpr GstClockTime kSettleWait = 200 * GST_MSECOND;
+constexpr int kProbeEveryMs = 200;
 
 qint64 framesOf(qint64 ns)
 {
@@ -263,6 +268,8 @@ struct Outputs {
     QFileSystemWatcher* watcher = nullptr;
     bool resetDue = false;
     bool unsettled = false;    // an output's stream was not made in time: the next reset is silent
+    std::unique_ptr<Output> probe;   // while silent for that reason: waits for its stream
+    bool probing = false;
     int retries = 0;
     std::chrono::steady_clock::time_point lastReset{};
 };
@@ -462,6 +469,9 @@ std::unique_ptr<Output> makeOutput(const QByteArray& sinkFactory)
     // A real sink plays as the data comes: no clock decides when a stream that waited starts.
     // The silent one keeps time, so that a play lasts as long as the sound.
     g_object_set(sink, "sync", output->heard ? FALSE : TRUE, nullptr);
+    // Small pieces: on PipeWire the stream's pieces set the graph's cycle, which a cue waits for.
+    if (output->heard)
+        g_object_set(sink, "latency-time", kSinkPieceUs, nullptr);
     gst_bin_add_many(GST_BIN(output->bin), source, sink, nullptr);
     GstBus* bus = gst_element_get_bus(output->bin);
     gst_bus_set_sync_handler(bus, &outputMessage, output.get(), nullptr);
@@ -547,11 +557,34 @@ void giveBack(std::unique_ptr<Output> output)
     all.spare = std::move(output);
 }
 
-// Every output is made again, on the silent sink until the retry of ResetOutputs.
+// Every output is made again, on the silent sink until the server makes streams again.
 void silentForNow()
 {
     outputs().unsettled = true;
     ResetOutputs();
+}
+
+// While the outputs are silent because the server made no stream: one output on the server
+// waits for its stream, looked at now and then; once it is made (WirePlumber is back), every
+// output is made on the server again. Only this one output waits, however long it takes.
+void watchProbe()
+{
+    Outputs& all = outputs();
+    if (!all.sink.isEmpty()) {   // the outputs were made on a server since
+        all.probing = false;
+        destroy(std::move(all.probe));
+        return;
+    }
+    if (!all.probe) {
+        all.probe = makeOutput(chooseSink());
+        if (all.probe && (!all.probe->heard || !rest(*all.probe, 0)))
+            destroy(std::move(all.probe));
+    } else if (settled(*all.probe, 0)) {
+        all.probing = false;
+        ResetOutputs();
+        return;
+    }
+    QTimer::singleShot(kProbeEveryMs, &all.context, &watchProbe);
 }
 
 void scheduleReset(int afterMs)
@@ -701,8 +734,8 @@ bool Pipeline::Start(qint64 fromMs)
     // outputs are made on what there is now first.
     if (socketMark() != outputs().mark)
         ResetOutputs();
-    // An output whose stream the server has not made by now: this play is silent, and the
-    // outputs are made again a little later.
+    // An output whose stream the server has not made by now: this play is silent, and so are the
+    // others until the server makes streams again.
     if (output_ && output_->heard && !(restingAt_ == fromMs ? settled(*output_, kSettleWait) : restAt(fromMs)))
         silentForNow();
     if (!output_)
@@ -869,9 +902,11 @@ void ResetOutputs()
     }
     destroy(std::move(all.spare));
     all.chosen = true;
-    // After an output whose stream was not made, silent until the retry below.
+    // After an output whose stream was not made, silent until a probe's stream is (watchProbe).
     const QByteArray wanted = chooseSink();
-    all.sink = std::exchange(all.unsettled, false) ? QByteArray() : wanted;
+    const bool unsettled = std::exchange(all.unsettled, false) && !wanted.isEmpty();
+    all.sink = unsettled ? QByteArray() : wanted;
+    destroy(std::move(all.probe));
     all.mark = socketMark();
     watchSockets();
     bool silent = false;
@@ -893,10 +928,27 @@ void ResetOutputs()
         if (pipeline->playing_)
             pipeline->restingAt_.reset();
     }
+    // A play that goes on must not wait for a stream the server does not make: one that has not
+    // settled by the time a play would goes on silently instead, and so ends in time.
+    const bool resumed = std::any_of(was.begin(), was.end(), [](const Was& w) { return w.playingAt.has_value(); });
+    if (resumed && !silent)
+        QTimer::singleShot(int(kSettleWait / GST_MSECOND), &all.context, [generation = all.generation] {
+            if (generation != outputs().generation)
+                return;
+            for (Pipeline* pipeline : outputs().pipelines)
+                if (pipeline->playing_ && pipeline->output_->heard && !settled(*pipeline->output_, 0)) {
+                    silentForNow();
+                    return;
+                }
+        });
     makeSpare();
-    // A socket that is there while no server answers yet: try again a few times, a little later
-    // each time.
-    if (silent && !wanted.isEmpty() && all.retries < 6) {
+    if (unsettled) {
+        // The server answers but makes no stream: silent until it does.
+        if (!std::exchange(all.probing, true))
+            QTimer::singleShot(kProbeEveryMs, &all.context, &watchProbe);
+    } else if (silent && !wanted.isEmpty() && all.retries < 6) {
+        // A socket that is there while no server answers yet: try again a few times, a little
+        // later each time.
         QTimer::singleShot(200 << all.retries, &all.context, [] {
             if (outputs().pipelines.empty() || outputs().pipelines.front()->output_->heard)
                 return;

@@ -66,13 +66,6 @@ private slots:
         QVERIFY2(machine, "this machine has no sound server installed (scripts/setup test installs one)");
         if (kind != *machine)
             QSKIP(qPrintable(QStringLiteral("this machine's sound server is %1").arg(PrivateSoundServer::KindName(*machine))));
-        // Not yet dependable on PipeWire: its private server now and then does not take the null
-        // sink as its default, and a restart row has hung until the function's time-out. Until
-        // that is found, the rows run when asked for.
-        if (kind == SoundServerKind::PipeWire && qEnvironmentVariableIntValue("BINGO_PIPEWIRE_LANE") != 1)
-            QSKIP("skipped: the PipeWire rows are not dependable yet (a restarted server has hung the lane); "
-                  "BINGO_PIPEWIRE_LANE=1 runs them");
-
         if (scene == Scene::SessionManagerLate && kind == SoundServerKind::PulseAudio)
             QSKIP("PulseAudio links streams itself: it has no session manager to be late");
 
