@@ -3,7 +3,9 @@
 #include "platform/Exception.h"
 #include "platform/Handler.h"
 #include "sound/AudioOutputSigns.h"
+#include "sound/Decoded.h"
 #include "sound/Engine.h"
+#include "sound/PcmFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -24,11 +25,6 @@ namespace sound {
 
 namespace {
 
-// Every sound is decoded to one format, so that any output can play any file.
-constexpr qint64 kRate = 44100;
-constexpr int kChannels = 2;
-constexpr qint64 kFrameBytes = kChannels * 2;   // interleaved 16-bit samples
-constexpr const char* kPcmCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
 constexpr qint64 kPieceFrames = 1024;   // 23 ms handed to an output at a time
 constexpr std::size_t kHandedKept = 64;
 // The audio sink's piece (`latency-time`, µs); its buffer stays at the default 200 ms, so the
@@ -40,16 +36,6 @@ constexpr gint64 kSinkPieceUs = 2000;
 // away) must not freeze it.
 constexpr GstClockTime kSettleWait = 200 * GST_MSECOND;
 constexpr int kProbeEveryMs = 200;
-
-qint64 framesOf(qint64 ns)
-{
-    return ns * kRate / 1'000'000'000;
-}
-
-qint64 nsOf(qint64 frames)
-{
-    return frames * 1'000'000'000 / kRate;
-}
 
 [[noreturn]] void failWith(const QString& reason)
 {
@@ -64,159 +50,6 @@ std::vector<Pipeline*>& waitingPipelines()
 }
 
 } // namespace
-
-// The file decoded into memory by a pipeline of its own that runs once, in the background.
-class Decoded {
-public:
-    Decoded(Pipeline* owner, const QByteArray& path, bool id3Tagged, qint64 expectedFrames);
-    ~Decoded() { Stop(); }
-    bool Started() const { return bin_ != nullptr; }
-    // Copies up to `count` frames from `from` on; waits while they are still being decoded.
-    // 0 at the end of the sound.
-    qint64 Read(qint64 from, qint64 count, char* to);
-    // Frames decoded when the decoding is over; nothing before.
-    std::optional<qint64> Total();
-    // Nothing waits for more from here on.
-    void Abandon();
-    // Stops the decoding's thread (UI thread).
-    void Stop();
-
-private:
-    static GstBusSyncReply busMessage(GstBus*, GstMessage* message, gpointer data);
-    Pipeline* owner_;
-    GstElement* bin_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable more_;
-    std::vector<char> bytes_;
-    bool over_ = false;
-    bool abandoned_ = false;
-};
-
-Decoded::Decoded(Pipeline* owner, const QByteArray& path, bool id3Tagged, qint64 expectedFrames) : owner_(owner)
-{
-    bytes_.reserve(std::size_t((expectedFrames + kRate / 10) * kFrameBytes));
-    bin_ = gst_pipeline_new(nullptr);
-    if (!bin_)
-        return;
-    gst_object_ref_sink(bin_);
-    std::vector<GstElement*> chain;
-    bool made = true;
-    auto add = [&](const char* factory) {
-        GstElement* element = made ? gst_element_factory_make(factory, nullptr) : nullptr;
-        if (!element) {
-            made = false;
-            return element;
-        }
-        gst_bin_add(GST_BIN(bin_), element);   // the pipeline owns it from here
-        chain.push_back(element);
-        return element;
-    };
-    GstElement* source = add(kFileSource);
-    if (source)
-        g_object_set(source, "location", path.constData(), nullptr);
-    // The tag is taken off: the parser could take the bytes of a cover picture for frames.
-    if (id3Tagged)
-        add(kTagReader);
-    for (const char* name : kDecodeChain)
-        add(name);
-    if (GstElement* format = add("capsfilter")) {
-        GstCaps* caps = gst_caps_from_string(kPcmCaps);
-        g_object_set(format, "caps", caps, nullptr);
-        gst_caps_unref(caps);
-    }
-    if (GstElement* sink = add(kSilentSink)) {
-        g_object_set(sink, "sync", FALSE, "signal-handoffs", TRUE, nullptr);
-        g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
-                             auto* self = static_cast<Decoded*>(data);
-                             GstMapInfo map;
-                             if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-                                 return;
-                             {
-                                 std::lock_guard lock(self->mutex_);
-                                 const char* bytes = reinterpret_cast<const char*>(map.data);
-                                 self->bytes_.insert(self->bytes_.end(), bytes, bytes + map.size - map.size % kFrameBytes);
-                             }
-                             gst_buffer_unmap(buffer, &map);
-                             self->more_.notify_all();
-                         }),
-                         this);
-    }
-    for (std::size_t i = 1; made && i < chain.size(); ++i)
-        made = gst_element_link(chain[i - 1], chain[i]);
-    GstBus* bus = gst_element_get_bus(bin_);
-    gst_bus_set_sync_handler(bus, &Decoded::busMessage, this, nullptr);
-    gst_object_unref(bus);
-    if (!made || gst_element_set_state(bin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        Stop();
-}
-
-// Runs in the decoding's thread.
-GstBusSyncReply Decoded::busMessage(GstBus*, GstMessage* message, gpointer data)
-{
-    auto* self = static_cast<Decoded*>(data);
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
-        bool failed = false;
-        {
-            std::lock_guard lock(self->mutex_);
-            self->over_ = true;
-            failed = type == GST_MESSAGE_ERROR && self->bytes_.empty();
-        }
-        self->more_.notify_all();
-        Pipeline* owner = self->owner_;
-        QMetaObject::invokeMethod(owner, [owner, failed] { owner->DecodingOver(failed); }, Qt::QueuedConnection);
-    }
-    gst_message_unref(message);
-    return GST_BUS_DROP;
-}
-
-qint64 Decoded::Read(qint64 from, qint64 count, char* to)
-{
-    std::unique_lock lock(mutex_);
-    const auto have = [&] { return qint64(bytes_.size()) / kFrameBytes; };
-    while (from >= have() && !over_ && !abandoned_ && bin_)
-        more_.wait_for(lock, std::chrono::milliseconds(50));
-    const qint64 n = std::clamp<qint64>(have() - from, 0, count);
-    if (n > 0)
-        std::memcpy(to, bytes_.data() + from * kFrameBytes, std::size_t(n * kFrameBytes));
-    return n;
-}
-
-std::optional<qint64> Decoded::Total()
-{
-    std::lock_guard lock(mutex_);
-    if (!over_ && bin_)
-        return std::nullopt;
-    return qint64(bytes_.size()) / kFrameBytes;
-}
-
-void Decoded::Abandon()
-{
-    {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-    }
-    more_.notify_all();
-}
-
-void Decoded::Stop()
-{
-    if (!bin_)
-        return;
-    // Synchronous: the decoding's thread is gone when it returns.
-    gst_element_set_state(bin_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(bin_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    GstElement* bin = bin_;
-    {
-        std::lock_guard lock(mutex_);
-        over_ = true;
-        bin_ = nullptr;
-    }
-    more_.notify_all();
-    gst_object_unref(bin);
-}
 
 // ---- Outputs ----
 
@@ -659,7 +492,8 @@ void Pipeline::build()
     const Engine& engine = WaitEngine();
     if (!engine.ready)
         failWith(engine.error);
-    decoded_ = std::make_unique<Decoded>(this, QFile::encodeName(path_), id3Tagged_, framesOf(lengthNs_));
+    decoded_ = std::make_unique<Decoded>(QFile::encodeName(path_), id3Tagged_, framesOf(lengthNs_), this,
+                                         [this](bool failed) { DecodingOver(failed); });
     if (!decoded_->Started()) {
         decoded_.reset();
         failWith({});
