@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "sound/Engine.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,9 @@ private slots:
         QVERIFY(msgs.Errors().isEmpty());   // the files themselves are fine
         sound::StartEngine();               // as the program does once its window is on the screen
         QTRY_COMPARE(msgs.Errors(), QStringList{QStringLiteral("原因不明のエラー.")});
+        // The script answers the report at once, where a real one runs an event loop until the
+        // operator closes it: the players' closing, queued before, runs now.
+        QCoreApplication::processEvents();
 
         // Without the roll music, "スタート" takes its snapshot and stops there.
         d.newGame(5);
