@@ -73,10 +73,18 @@ public:
     // Begins recording a sink's monitor; its number.
     std::size_t record(const QString& sink = QStringLiteral("bingo"))
     {
-        recorders_.push_back(std::make_unique<SinkRecorder>(PrivateSoundServer::Monitor(sink)));
-        // A monitor's first second or two may never arrive: the scene goes on once it hears.
-        if (!recorders_.back()->Recording() || !recorders_.back()->WaitUntilLive())
-            run_.trouble = QStringLiteral("nothing recorded from ") + sink;
+        // A monitor's first second or two may never arrive: the scene goes on once it hears. A
+        // recorder that hears nothing at all is made once more: on PipeWire, one made just as
+        // WirePlumber starts has once stayed unlinked.
+        std::unique_ptr<SinkRecorder> recorder;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            recorder = std::make_unique<SinkRecorder>(PrivateSoundServer::Monitor(sink));
+            if (recorder->Recording() && recorder->WaitUntilLive())
+                break;
+            if (attempt == 1)
+                run_.trouble = QStringLiteral("nothing recorded from ") + sink + server_.Exited();
+        }
+        recorders_.push_back(std::move(recorder));
         return recorders_.size() - 1;
     }
 

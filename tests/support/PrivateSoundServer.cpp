@@ -172,12 +172,16 @@ bool PrivateSoundServer::StartSessionManager()
 
 bool PrivateSoundServer::madeDefault()
 {
-    if (SetDefaultSink(QStringLiteral("bingo")))
-        return true;
+    return SetDefaultSink(QStringLiteral("bingo")) || fail(QStringLiteral("the null sink does not become the default") + Exited());
+}
+
+QString PrivateSoundServer::Exited() const
+{
+    QString exited;
     for (const auto& process : servers_)
         if (process->state() == QProcess::NotRunning)
-            return fail(process->program() + QStringLiteral(" has exited; the null sink is not the default"));
-    return fail(QStringLiteral("the null sink does not become the default"));
+            exited += QStringLiteral("; ") + process->program() + QStringLiteral(" has exited");
+    return exited;
 }
 
 bool PrivateSoundServer::Stop()

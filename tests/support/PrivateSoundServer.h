@@ -47,6 +47,8 @@ public:
     bool SetDefaultSink(const QString& name);
     bool RemoveSink(const QString& name);
     QString DefaultSink();
+    // "; NAME has exited" for each of its processes that has, for a failure's message.
+    QString Exited() const;
     // Where what a sink plays is heard.
     static QString Monitor(const QString& sink = QStringLiteral("bingo")) { return sink + QStringLiteral(".monitor"); }
 
