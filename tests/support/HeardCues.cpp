@@ -81,8 +81,10 @@ public:
             recorder = std::make_unique<SinkRecorder>(PrivateSoundServer::Monitor(sink));
             if (recorder->Recording() && recorder->WaitUntilLive())
                 break;
-            if (attempt == 1)
+            if (attempt == 1) {
                 run_.trouble = QStringLiteral("nothing recorded from ") + sink + server_.Exited();
+                run_.recorderDeaf = true;
+            }
         }
         recorders_.push_back(std::move(recorder));
         return recorders_.size() - 1;
