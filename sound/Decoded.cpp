@@ -5,6 +5,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -14,7 +15,6 @@ struct DecodedBus {
     // Runs in the decoding's thread.
     static GstBusSyncReply message(GstBus*, GstMessage* message, gpointer data);
 };
-
 
 Decoded::Decoded(const QByteArray& path, bool id3Tagged, qint64 expectedFrames, QObject* context,
                  std::function<void(bool failed)> over)

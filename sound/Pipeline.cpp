@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -100,8 +99,7 @@ struct Outputs {
     QObject context;           // where the streaming threads' reports are queued to
     QFileSystemWatcher* watcher = nullptr;
     bool resetDue = false;
-    bool unsettled = false;    // an output's stream was not made in time: the next reset is silent
-    std::unique_ptr<Output> probe;   // while silent for that reason: waits for its stream
+    std::unique_ptr<Output> probe;   // while silent for a stream not made: waits for its stream
     bool probing = false;
     int retries = 0;
     std::chrono::steady_clock::time_point lastReset{};
@@ -341,14 +339,20 @@ bool rest(Output& output, qint64 ns)
     return true;
 }
 
+// A new output on the sink given, resting at the start; nothing when it cannot be.
+std::unique_ptr<Output> restingOutput(const QByteArray& sinkFactory)
+{
+    std::unique_ptr<Output> output = makeOutput(sinkFactory);
+    if (output && !rest(*output, 0))
+        destroy(std::move(output));
+    return output;
+}
+
 void makeSpare()
 {
     Outputs& all = outputs();
-    if (all.spare)
-        return;
-    all.spare = makeOutput(currentSink());
-    if (all.spare && !rest(*all.spare, 0))
-        destroy(std::move(all.spare));
+    if (!all.spare)
+        all.spare = restingOutput(currentSink());
 }
 
 std::unique_ptr<Output> takeOutput(Pipeline* feeder)
@@ -390,13 +394,6 @@ void giveBack(std::unique_ptr<Output> output)
     all.spare = std::move(output);
 }
 
-// Every output is made again, on the silent sink until the server makes streams again.
-void silentForNow()
-{
-    outputs().unsettled = true;
-    ResetOutputs();
-}
-
 // While the outputs are silent because the server made no stream: one output on the server
 // waits for its stream, looked at now and then; once it is made (WirePlumber is back), every
 // output is made on the server again. Only this one output waits, however long it takes.
@@ -409,8 +406,8 @@ void watchProbe()
         return;
     }
     if (!all.probe) {
-        all.probe = makeOutput(chooseSink());
-        if (all.probe && (!all.probe->heard || !rest(*all.probe, 0)))
+        all.probe = restingOutput(chooseSink());
+        if (all.probe && !all.probe->heard)   // no server answers: not a probe
             destroy(std::move(all.probe));
     } else if (settled(*all.probe, 0)) {
         all.probing = false;
@@ -571,7 +568,7 @@ bool Pipeline::Start(qint64 fromMs)
     // An output whose stream the server has not made by now: this play is silent, and so are the
     // others until the server makes streams again.
     if (output_ && output_->heard && !(restingAt_ == fromMs ? settled(*output_, kSettleWait) : restAt(fromMs)))
-        silentForNow();
+        ResetOutputs(true);
     if (!output_)
         return false;
     // The silent sink keeps time by the clock: resting in PAUSED, it would start as late as it
@@ -594,7 +591,7 @@ void Pipeline::Halt()
     ++runs_;
     // An output whose stream was never made is not sounding either.
     if (output_ && restingAt_ != 0 && !restAt(0))
-        silentForNow();
+        ResetOutputs(true);
 }
 
 bool Pipeline::Continue()
@@ -704,7 +701,7 @@ GstBuffer* Pipeline::pieceLocked()
     return nullptr;
 }
 
-void ResetOutputs()
+void ResetOutputs(bool silentForNow)
 {
     Outputs& all = outputs();
     all.lastReset = std::chrono::steady_clock::now();
@@ -738,7 +735,7 @@ void ResetOutputs()
     all.chosen = true;
     // After an output whose stream was not made, silent until a probe's stream is (watchProbe).
     const QByteArray wanted = chooseSink();
-    const bool unsettled = std::exchange(all.unsettled, false) && !wanted.isEmpty();
+    const bool unsettled = silentForNow && !wanted.isEmpty();
     all.sink = unsettled ? QByteArray() : wanted;
     destroy(std::move(all.probe));
     all.mark = socketMark();
@@ -771,7 +768,7 @@ void ResetOutputs()
                 return;
             for (Pipeline* pipeline : outputs().pipelines)
                 if (pipeline->playing_ && pipeline->output_->heard && !settled(*pipeline->output_, 0)) {
-                    silentForNow();
+                    ResetOutputs(true);
                     return;
                 }
         });

@@ -92,7 +92,7 @@ private:
     bool restAt(qint64 fromMs);
     GstBuffer* pieceLocked();
     void postEnded();
-    friend void ResetOutputs();
+    friend void ResetOutputs(bool silentForNow);
 
     QString path_;
     bool id3Tagged_ = false;
@@ -120,6 +120,8 @@ private:
 
 // Takes every output down and makes it again on the sound server there is now; each pipeline
 // goes on as it was. Done by itself when an output fails or the server's socket changes.
-void ResetOutputs();
+// silentForNow, when an output's stream was not made in time: on the silent sink until the
+// server makes a stream again.
+void ResetOutputs(bool silentForNow = false);
 
 } // namespace sound
