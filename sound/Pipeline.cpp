@@ -623,19 +623,22 @@ std::optional<qint64> Pipeline::Position() const
     gint64 ns = -1;
     const bool known = playing_ && gst_element_query_position(output_->bin, GST_FORMAT_TIME, &ns) && ns >= 0;
     std::lock_guard lock(mutex_);
-    qint64 frame = frame_;
-    if (known && !handed_.empty()) {
+    if (handed_.empty())
+        return nsOf(frame_) / 1'000'000;
+    if (known) {
         // The piece being heard, and how far into it.
         auto it = std::upper_bound(handed_.begin(), handed_.end(), qint64(ns),
                                    [](qint64 at, const Piece& piece) { return at < piece.pts; });
         if (it == handed_.begin())
-            frame = it->frame;
+            heardFrame_ = it->frame;
         else {
             --it;
-            frame = it->frame + std::min(framesOf(ns - it->pts), it->frames);
+            heardFrame_ = it->frame + std::min(framesOf(ns - it->pts), it->frames);
         }
     }
-    return nsOf(frame) / 1'000'000;
+    // While the sink cannot tell (a play's first moments), the place last heard: what was
+    // handed lies ahead of it.
+    return nsOf(heardFrame_) / 1'000'000;
 }
 
 GstBuffer* Pipeline::NextPiece()
@@ -648,6 +651,7 @@ void Pipeline::MoveTo(quint64 ns)
 {
     std::lock_guard lock(mutex_);
     frame_ = framesOf(qint64(ns));
+    heardFrame_ = frame_;
     pts_ = qint64(ns);
     atEnd_ = false;
     goOn_ = false;

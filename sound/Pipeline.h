@@ -116,6 +116,7 @@ private:
         qint64 frames;
     };
     std::deque<Piece> handed_;   // what the output holds, to tell the place being heard
+    mutable qint64 heardFrame_ = 0;   // the place last known to be heard
 };
 
 // Takes every output down and makes it again on the sound server there is now; each pipeline

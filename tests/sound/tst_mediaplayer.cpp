@@ -6,6 +6,7 @@
 #include "sound/MediaPlayer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -351,6 +352,30 @@ private slots:
         QCOMPARE(notified.count(), 1);
         QTRY_COMPARE(notified.count(), 2);
         QVERIFY(player.Position() >= player.Length());
+    }
+
+    // The place only moves on during a play, also in its first moments, before the sink can tell
+    // where it is: a place reported ahead and then taken back made waits for "past the start" end
+    // early.
+    void positionNeverGoesBack()
+    {
+        TMediaPlayer player;
+        player.SetFileName(longSound());
+        player.Open();
+        for (int play = 0; play < 10; ++play) {
+            player.Previous();
+            player.Play();
+            qint64 last = 0;
+            QElapsedTimer watch;
+            watch.start();
+            while (watch.elapsed() < 150) {
+                const qint64 now = player.Position();
+                QVERIFY2(now >= last, qPrintable(QStringLiteral("play %1: %2 ms, then %3 ms").arg(play).arg(last).arg(now)));
+                last = now;
+                QCoreApplication::processEvents();
+            }
+            player.Stop();
+        }
     }
 
     void closeInterruptsPlay()
