@@ -80,7 +80,8 @@ private slots:
         qInfo("longest press: %lld ms", qlonglong(run.longestPress.count()));
         QVERIFY2(run.longestPress < 1000ms, "a press kept the window busy for a second or more");
         // In the Debian 13 root, beside other work, a recorder made just as WirePlumber comes
-        // back has now and then heard nothing at all, twice in a row: the instrument failed,
+        // back has now and then heard nothing near now, twice in a row (the trouble says whether
+        // it heard nothing at all or stamped its samples far from now): the instrument failed,
         // not the program, whose presses were judged above.
         if (scene == Scene::SessionManagerLate && run.recorderDeaf)
             QSKIP(qPrintable(run.trouble + QStringLiteral(": the cues after WirePlumber's return cannot be judged")));

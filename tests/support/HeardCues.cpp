@@ -82,7 +82,11 @@ public:
             if (recorder->Recording() && recorder->WaitUntilLive())
                 break;
             if (attempt == 1) {
-                run_.trouble = QStringLiteral("nothing recorded from ") + sink + server_.Exited();
+                // Nothing at all, or samples stamped far from now (a monitor's time stamps gone astray).
+                const std::optional<milliseconds> lag = recorder->Lag();
+                run_.trouble = (lag ? QStringLiteral("the recording of %1 lies %2 ms behind now").arg(sink).arg(lag->count())
+                                    : QStringLiteral("nothing recorded from ") + sink)
+                               + server_.Exited();
                 run_.recorderDeaf = true;
             }
         }

@@ -40,7 +40,7 @@ struct HeardCue {
 struct HeardRun {
     bool recorded = false;
     QString trouble;      // what the scene could not do with the server, when it could not
-    bool recorderDeaf = false;   // a recorder heard nothing at all (see trouble)
+    bool recorderDeaf = false;   // a recorder heard nothing, or nothing near now (see trouble)
     std::vector<HeardCue> cues;
     // At each loop boundary, how much later than seamless the music's start came again; nothing
     // when it was not found.

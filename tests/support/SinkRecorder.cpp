@@ -121,11 +121,18 @@ void SinkRecorder::Stop()
 
 bool SinkRecorder::WaitUntilLive()
 {
-    const auto live = [this] {
-        std::lock_guard lock(mutex_);
-        return !samples_.empty() && TimeOf(samples_.size()) > std::chrono::steady_clock::now() - std::chrono::milliseconds(200);
-    };
-    return QTest::qWaitFor(live, 10000);
+    return QTest::qWaitFor([this] {
+        const std::optional<std::chrono::milliseconds> lag = Lag();
+        return lag && *lag < std::chrono::milliseconds(200);
+    }, 10000);
+}
+
+std::optional<std::chrono::milliseconds> SinkRecorder::Lag()
+{
+    std::lock_guard lock(mutex_);
+    if (samples_.empty())
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - TimeOf(samples_.size()));
 }
 
 void SinkRecorder::received(nanoseconds at, const float* data, std::size_t count)

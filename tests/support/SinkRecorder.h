@@ -31,6 +31,8 @@ public:
     // Waits (the event loop running) until what the sink plays now reaches the recording: a
     // monitor drops a varying part of its first seconds. False when it does not within 10 s.
     bool WaitUntilLive();
+    // How far the last sample heard lies behind now; nothing before the first.
+    std::optional<std::chrono::milliseconds> Lag();
     // Ends the recording; the samples stay.
     void Stop();
     const std::vector<float>& Samples() const { return samples_; }
