@@ -623,9 +623,7 @@ std::optional<qint64> Pipeline::Position() const
     gint64 ns = -1;
     const bool known = playing_ && gst_element_query_position(output_->bin, GST_FORMAT_TIME, &ns) && ns >= 0;
     std::lock_guard lock(mutex_);
-    if (handed_.empty())
-        return nsOf(frame_) / 1'000'000;
-    if (known) {
+    if (known && !handed_.empty()) {
         // The piece being heard, and how far into it.
         auto it = std::upper_bound(handed_.begin(), handed_.end(), qint64(ns),
                                    [](qint64 at, const Piece& piece) { return at < piece.pts; });
@@ -636,8 +634,8 @@ std::optional<qint64> Pipeline::Position() const
             heardFrame_ = it->frame + std::min(framesOf(ns - it->pts), it->frames);
         }
     }
-    // While the sink cannot tell (a play's first moments), the place last heard: what was
-    // handed lies ahead of it.
+    // While the sink cannot tell (a play's first moments), or nothing was handed since the
+    // place was set, the place last heard: what was handed lies ahead of it.
     return nsOf(heardFrame_) / 1'000'000;
 }
 
