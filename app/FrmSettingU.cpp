@@ -4,10 +4,12 @@
 #include "app/FormHelpers.h"
 #include "controls/ShadoLbl.h"
 #include "platform/Color.h"
+#include "platform/Exception.h"
 #include "platform/Fonts.h"
 #include "platform/Handler.h"
 #include "platform/MessageDlg.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,7 +143,15 @@ void TFrmSetting::showEvent(QShowEvent* event)
 
 void TFrmSetting::FormShow()
 {
-    setMemoText(EditorLoad(encoding_));
+    unread_ = false;
+    try {
+        setMemoText(EditorLoad(encoding_));
+    } catch (const platform::Exception&) {
+        // A roster that is missing has nothing to lose; one that is there but could not be read
+        // would be lost to whatever is typed here.
+        unread_ = RosterIsThere();
+        throw;
+    }
 }
 
 void TFrmSetting::setMemoText(const QString& text)
@@ -188,6 +198,13 @@ void TFrmSetting::Button1Click()
     if (isBlank(text)) {
         platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"),
                                  QStringLiteral("最低一行は入力が必要です。"), platform::mbOK);
+        return;
+    }
+    if (unread_) {
+        platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"),
+                                 QStringLiteral("ファイル %1 は読み込めなかったため、登録できません。")
+                                     .arg(QDir::toNativeSeparators(RosterFilePath())),
+                                 platform::mbOK);
         return;
     }
     EditorSave(text, encoding_);

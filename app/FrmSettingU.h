@@ -37,6 +37,8 @@ private:
     // The encoding the file was read in; the save writes it back the same way.
     platform::TEncoding encoding_ = platform::TEncoding::SystemCodePage;
     bool shown_ = false;
+    // The roster is there but could not be read: "登　録" would replace what nobody has seen.
+    bool unread_ = false;
 
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;
