@@ -1,5 +1,6 @@
 #include "platform/MessageDlg.h"
 
+#include "platform/AnywhereLabel.h"
 #include "platform/Exception.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -54,7 +56,11 @@ QString captionOf(TMsgDlgType kind)
 // A message box as wide as its longest line needs, up to most of the screen. QMessageBox sizes
 // itself to at most 500 pixels at first and wraps Japanese between any two characters, so a
 // one-line question came out as three short lines; it sizes itself again on every layout
-// request and on showing, and this box widens after it each time.
+// request and on showing, and this box fits itself after it each time.
+// A line that not even the widest box holds made QMessageBox as wide as the line where it has
+// nowhere to break (a pasted number, a long path): such a text is shown by a label that breaks
+// inside words too. A text taller than the screen scrolls inside the box, so the buttons stay
+// on the screen.
 class TextBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -64,13 +70,13 @@ protected:
     {
         const bool result = QMessageBox::event(e);
         if (e->type() == QEvent::LayoutRequest)
-            widen();
+            fit();
         return result;
     }
     void showEvent(QShowEvent* e) override
     {
         QMessageBox::showEvent(e);
-        widen();
+        fit();
     }
 
 private:
@@ -80,7 +86,7 @@ private:
         return LabelShowing(*this, informativeText().isEmpty() ? text() : informativeText());
     }
 
-    void widen()
+    void fit()
     {
         QLabel* label = textLabel();
         // The screen the box has been placed on (over its owner's middle).
@@ -89,6 +95,7 @@ private:
             shown = screen();
         if (!label || !shown || !isVisible() || !layout())
             return;
+        const QRect area = shown->availableGeometry();
         const QFontMetrics metrics(label->font());
         int widest = 0;
         for (const QString& line : label->text().split(u'\n'))
@@ -96,21 +103,59 @@ private:
         // The label's text layout keeps a small margin of its own inside its contents.
         const int wanted = widest + 2 * metrics.averageCharWidth();
         const int room = label->contentsRect().width();
-        const int most = shown->availableGeometry().width() * 9 / 10;
+        const int most = area.width() * 9 / 10;
+        if (width() + wanted - room > most && !anywhere_) {
+            // QMessageBox sizes itself again on the layout request this makes, and then this
+            // box after it. Its own label stays, hidden, with the text it reports.
+            anywhere_ = new TAnywhereLabel(label->text(), this);
+            anywhere_->setFont(label->font());
+            delete layout()->replaceWidget(label, anywhere_);
+            label->hide();
+            anywhere_->show();
+            return;
+        }
         const int boxWidth = std::min(most, width() + std::max(0, wanted - room));
-        if (boxWidth <= width())
+        const int frame = frameGeometry().height() - height();
+        const int tallest = area.height() - frame;
+        if (boxWidth == width() && height() <= tallest)
             return;
         layout()->activate();
-        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
-                                                         : layout()->totalMinimumSize().height();
-        // Widened about its middle, and kept on its screen.
-        const QRect area = shown->availableGeometry();
+        int boxHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
+                                                      : layout()->totalMinimumSize().height();
+        if (boxHeight > tallest) {
+            scrollText(label);
+            boxHeight = tallest;
+        }
+        // Fitted about its middle, and kept on its screen.
         const int left = std::clamp(x() - (boxWidth - width()) / 2, area.left(), std::max(area.left(), area.right() + 1 - boxWidth));
-        setFixedSize(boxWidth, height);
-        move(left, y());
+        const int top = std::clamp(y() - (boxHeight - height()) / 2, area.top(),
+                                   std::max(area.top(), area.bottom() + 1 - boxHeight - frame));
+        setFixedSize(boxWidth, boxHeight);
+        move(left, top);
         // As QMessageBox does after sizing itself: the resize must not ask for another round.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
+
+    // Puts the label in a scrolled area of its place in the box.
+    void scrollText(QLabel* label)
+    {
+        if (scroll_)
+            return;
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setWidgetResizable(true);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        delete layout()->replaceWidget(label, scroll_);
+        scroll_->setWidget(label);
+        // Made after the box showed, it shows only when told to.
+        scroll_->show();
+        label->show();
+        layout()->activate();
+    }
+
+    TAnywhereLabel* anywhere_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
 };
 
 int showBox(const MessageRecord& m)
@@ -162,11 +207,17 @@ int showBox(const MessageRecord& m)
 
 QLabel* LabelShowing(const QMessageBox& box, const QString& text)
 {
+    QLabel* found = nullptr;
     for (QLabel* label : box.findChildren<QLabel*>()) {
-        if (label->text() == text)
+        if (label->text() != text)
+            continue;
+        // Where a label that breaks inside words took the place of the box's own, it shows the text.
+        if (dynamic_cast<TAnywhereLabel*>(label))
             return label;
+        if (!found)
+            found = label;
     }
-    return nullptr;
+    return found;
 }
 
 void SetMessageAnswerer(MessageAnswerer a)
