@@ -344,8 +344,9 @@ private slots:
         if (when == QStringLiteral("close")) {
             QVERIFY(memo()->isReadOnly());
             dlg->close();
-            QTest::qWait(50);
             QVERIFY(!dlg->isVisible());
+            // The parts still to come arrive in a closed editor and write nothing.
+            QTRY_VERIFY_WITH_TIMEOUT(!memo()->isReadOnly(), 300000);
         } else {
             registerRoster();
             QVERIFY(!dlg->isVisible());
