@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <future>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -223,6 +225,50 @@ private slots:
             QVERIFY(QFileInfo(dir.filePath(names[i])).isSymLink());
         QCOMPARE(entries(dir.filePath("elsewhere")), (QStringList{"hard.txt", "roster.txt"}));
         QCOMPARE(entries(dir.path()).size(), 1 + links.size());
+    }
+
+    // A save that finds the file system full, into the file itself or through a link to it on
+    // that file system: the error is the system's, the old file stays whole with its mode, and no
+    // temporary file is left behind.
+    void aFullFileSystemKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the file") << false;
+        QTest::newRow("through a link") << true;
+    }
+    void aFullFileSystemKeepsTheOldFile()
+    {
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QString full = dir.filePath("full");
+        QVERIFY(QDir().mkdir(full));
+        if (::mount("tmpfs", local(full).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no tmpfs can be mounted here (needs root)");
+        const auto unmount = qScopeGuard([&] { ::umount(local(full).constData()); });
+        const QString target = full + QStringLiteral("/roster.txt");
+        const QByteArray old(20000, 'o');
+        writeBytes(target, old);
+        QCOMPARE(::chmod(local(target).constData(), 0604), 0);
+        // The rest of the file system filled up.
+        {
+            QFile filler(full + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const QString path = throughLink ? dir.filePath("f.txt") : target;
+        if (throughLink)
+            QCOMPARE(::symlink(local(target).constData(), local(path).constData()), 0);
+        try {
+            platform::SaveTextFile(path, QString(40000, u'n'), TEncoding::SystemCodePage);
+            QFAIL("no error");
+        } catch (const platform::FileCreateError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("ファイル \"%1\" を作成できません。No space left on device").arg(path));
+        }
+        QCOMPARE(readBytes(target), old);
+        QCOMPARE(statOf(target).st_mode & 07777, mode_t(0604));
+        QCOMPARE(entries(full), (QStringList{"filler", "roster.txt"}));
     }
 
     // A file above the limit is refused before a byte of it is read; one at the limit reads.
