@@ -69,7 +69,12 @@ protected:
     bool event(QEvent* e) override
     {
         const bool result = QMessageBox::event(e);
+        // A window manager frames and places the box after it shows; the frame must fit the
+        // screen too. A box that a person drags partly off the screen comes back only the
+        // first few times.
         if (e->type() == QEvent::LayoutRequest)
+            fit();
+        else if (e->type() == QEvent::Move && isVisible() && (frameSize() != fittedFrame_ || (!onItsScreen() && replacements_-- > 0)))
             fit();
         return result;
     }
@@ -80,6 +85,18 @@ protected:
     }
 
 private:
+    // The screen the box has been placed on (over its owner's middle).
+    const QScreen* placedOn() const
+    {
+        const QScreen* shown = QGuiApplication::screenAt(frameGeometry().center());
+        return shown ? shown : screen();
+    }
+    bool onItsScreen() const
+    {
+        const QScreen* shown = placedOn();
+        return !shown || shown->availableGeometry().contains(frameGeometry());
+    }
+
     // The label that holds the text: the one under the heading, or the only one.
     QLabel* textLabel() const
     {
@@ -89,10 +106,7 @@ private:
     void fit()
     {
         QLabel* label = textLabel();
-        // The screen the box has been placed on (over its owner's middle).
-        const QScreen* shown = QGuiApplication::screenAt(frameGeometry().center());
-        if (!shown)
-            shown = screen();
+        const QScreen* shown = placedOn();
         if (!label || !shown || !isVisible() || !layout())
             return;
         const QRect area = shown->availableGeometry();
@@ -114,10 +128,16 @@ private:
             anywhere_->show();
             return;
         }
+        const int frameWidth = frameGeometry().width() - width();
+        const int frameHeight = frameGeometry().height() - height();
         const int boxWidth = std::min(most, width() + std::max(0, wanted - room));
-        const int frame = frameGeometry().height() - height();
-        const int tallest = area.height() - frame;
-        if (boxWidth == width() && height() <= tallest)
+        // A box the text fills keeps a tenth of the screen's height free above and below, for a
+        // frame not known yet (a window manager frames the box after it shows).
+        const int spareX = (area.width() - most) / 2;
+        const int spareY = area.height() / 10;
+        const int tallest = area.height() - 2 * spareY - frameHeight;
+        fittedFrame_ = frameSize();
+        if (boxWidth == width() && height() <= tallest && area.contains(frameGeometry()))
             return;
         layout()->activate();
         int boxHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
@@ -126,12 +146,16 @@ private:
             scrollText(label);
             boxHeight = tallest;
         }
-        // Fitted about its middle, and kept on its screen.
-        const int left = std::clamp(x() - (boxWidth - width()) / 2, area.left(), std::max(area.left(), area.right() + 1 - boxWidth));
-        const int top = std::clamp(y() - (boxHeight - height()) / 2, area.top(),
-                                   std::max(area.top(), area.bottom() + 1 - boxHeight - frame));
+        // Fitted about its middle, and kept on its screen with its frame.
+        const int leftmost = area.left() + spareX;
+        const int topmost = area.top() + spareY;
+        const int left = std::clamp(x() - (boxWidth - width()) / 2, leftmost,
+                                    std::max(leftmost, area.right() + 1 - spareX - boxWidth - frameWidth));
+        const int top = std::clamp(y() - (boxHeight - height()) / 2, topmost,
+                                   std::max(topmost, area.bottom() + 1 - spareY - boxHeight - frameHeight));
         setFixedSize(boxWidth, boxHeight);
         move(left, top);
+        fittedFrame_ = QSize(boxWidth + frameWidth, boxHeight + frameHeight);
         // As QMessageBox does after sizing itself: the resize must not ask for another round.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
@@ -154,6 +178,8 @@ private:
         layout()->activate();
     }
 
+    QSize fittedFrame_;   // the size with its frame when last fitted
+    int replacements_ = 5;
     TAnywhereLabel* anywhere_ = nullptr;
     QScrollArea* scroll_ = nullptr;
 };
