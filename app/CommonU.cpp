@@ -3,7 +3,11 @@
 #include "platform/DataFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -58,6 +62,14 @@ void RosterReload(QStringList& Fsl)
 QString EditorLoad(platform::TEncoding& encoding)
 {
     return platform::NormalizeLineBreaks(platform::LoadTextFile(RosterFilePath(), encoding));
+}
+
+bool RosterIsThere()
+{
+    if (gDataFolder.isEmpty())
+        return false;
+    struct stat st;
+    return ::stat(QFile::encodeName(RosterFilePath()).constData(), &st) == 0 || errno != ENOENT;
 }
 
 void EditorSave(const QString& text, platform::TEncoding encoding)

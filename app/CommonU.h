@@ -30,6 +30,10 @@ void RosterReload(QStringList& Fsl);
 // is stored in `encoding` before the text is decoded.
 QString EditorLoad(platform::TEncoding& encoding);
 
+// Whether anything is at the roster path (a file, or a link that leads somewhere), readable or
+// not; false also while the data folder is unsettled.
+bool RosterIsThere();
+
 // Writes the editor's text unchanged in the remembered encoding.
 void EditorSave(const QString& text, platform::TEncoding encoding);
 

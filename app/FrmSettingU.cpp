@@ -4,10 +4,12 @@
 #include "app/FormHelpers.h"
 #include "controls/ShadoLbl.h"
 #include "platform/Color.h"
+#include "platform/Exception.h"
 #include "platform/Fonts.h"
 #include "platform/Handler.h"
 #include "platform/MessageDlg.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,35 +143,92 @@ void TFrmSetting::showEvent(QShowEvent* event)
 
 void TFrmSetting::FormShow()
 {
-    setMemoText(EditorLoad(encoding_));
+    unread_ = false;
+    try {
+        setMemoText(EditorLoad(encoding_));
+    } catch (const platform::Exception&) {
+        // A roster that is missing has nothing to lose; one that is there but could not be read
+        // would be lost to whatever is typed here.
+        unread_ = RosterIsThere();
+        throw;
+    }
 }
 
 void TFrmSetting::setMemoText(const QString& text)
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QList<qsizetype> held;
-    QString shown = plain;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (breaksTheLine(shown[i])) {
-            held.append(i);
-            shown[i] = QChar(kStandIn);
-        }
-    }
-    memBINGO->setPlainText(shown);
-    // One position of the text is one position of the document: each "\n" became one break.
+    fill_.stop();
+    rest_ = text;
+    rest_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    restStart_ = 0;
     QTextDocument* document = memBINGO->document();
     document->setUndoRedoEnabled(false);
+    document->clear();
+    appendPart();
+    // The insertion carried the text box's cursor along; a roster opens at its first name.
+    memBINGO->moveCursor(QTextCursor::Start);
+    if (restStart_ < rest_.size()) {
+        // The rest follows between events, the text box read-only until it is all there.
+        memBINGO->setReadOnly(true);
+        fill_.start(0, this);
+    } else {
+        finishFill();
+    }
+}
+
+void TFrmSetting::appendPart()
+{
+    // Whole lines, so that a part ends at a break; the first part shows at once.
+    qsizetype end = restStart_;
+    for (int lines = 0; lines < kLinesAPart && end < rest_.size(); ++lines) {
+        const qsizetype nl = rest_.indexOf(u'\n', end);
+        end = nl < 0 ? rest_.size() : nl + 1;
+    }
+    QString part = rest_.mid(restStart_, end - restStart_);
+    QList<qsizetype> held;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (breaksTheLine(part[i])) {
+            held.append(i);
+            part[i] = QChar(kStandIn);
+        }
+    }
+    // One position of the text is one position of the document: each "\n" becomes one break.
+    QTextDocument* document = memBINGO->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    const int base = cursor.position();
+    cursor.insertText(part, QTextCharFormat());
     for (qsizetype i : held) {
-        QTextCursor cursor(document);
-        cursor.setPosition(int(i));
-        cursor.setPosition(int(i) + 1, QTextCursor::KeepAnchor);
+        cursor.setPosition(base + int(i));
+        cursor.setPosition(base + int(i) + 1, QTextCursor::KeepAnchor);
         QTextCharFormat format;
-        format.setProperty(kHeldCharacter, uint(plain[i].unicode()));
+        format.setProperty(kHeldCharacter, uint(rest_[restStart_ + i].unicode()));
         cursor.mergeCharFormat(format);
     }
+    restStart_ = end;
+}
+
+void TFrmSetting::finishFill()
+{
+    while (restStart_ < rest_.size())
+        appendPart();
+    fill_.stop();
+    rest_.clear();
+    restStart_ = 0;
+    memBINGO->setReadOnly(false);
+    QTextDocument* document = memBINGO->document();
     document->setUndoRedoEnabled(true);
     document->setModified(false);
+}
+
+void TFrmSetting::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != fill_.timerId()) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    appendPart();
+    if (restStart_ >= rest_.size())
+        finishFill();
 }
 
 QString TFrmSetting::MemoText() const
@@ -184,10 +243,20 @@ QString TFrmSetting::MemoText() const
 
 void TFrmSetting::Button1Click()
 {
+    // What is still being read in is part of what is saved.
+    if (fill_.isActive())
+        finishFill();
     const QString text = MemoText();
     if (isBlank(text)) {
         platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"),
                                  QStringLiteral("最低一行は入力が必要です。"), platform::mbOK);
+        return;
+    }
+    if (unread_) {
+        platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"),
+                                 QStringLiteral("ファイル %1 は読み込めなかったため、登録できません。")
+                                     .arg(QDir::toNativeSeparators(RosterFilePath())),
+                                 platform::mbOK);
         return;
     }
     EditorSave(text, encoding_);

@@ -3,6 +3,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QBasicTimer>
 #include <QDialog>
 
 class QLabel;
@@ -30,13 +31,26 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // A roster of many names goes into the text box a part at a time, so that the window shows
+    // the first names at once and answers while the rest follow.
+    static constexpr int kLinesAPart = 20000;
+
     void setMemoText(const QString& text);
+    void appendPart();
+    void finishFill();
+
+    QBasicTimer fill_;
+    QString rest_;            // the text being filled in, "\n" for its breaks
+    qsizetype restStart_ = 0; // where its part not yet in the text box begins
 
     // The encoding the file was read in; the save writes it back the same way.
     platform::TEncoding encoding_ = platform::TEncoding::SystemCodePage;
     bool shown_ = false;
+    // The roster is there but could not be read: "登　録" would replace what nobody has seen.
+    bool unread_ = false;
 
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;

@@ -111,6 +111,11 @@ def main():
     for arg, label in ((0, "CP932"), (1, "UTF-8"), (2, "UTF-16")):
         time_row(f"roster load 10,000 names, {label}", f"BM_RosterLoad/{arg}", 1e-3, "ms", 5, "≤ 5 ms",
                  "BM_RosterLoadQtFloor")
+    time_row("editor, a million names: open to first paint", "BM_EditorOpen", 1e-3, "ms", 2000, "≤ 2 s",
+             "BM_EditorOpenQtFloor")
+    time_row("  editor, a million names: all in the box", "BM_EditorFilled", 1e-3, "ms", None, "(information)",
+             "BM_EditorOpenQtFloor")
+    time_row("  editor, a million names: \"登　録\"", "BM_EditorSave", 1e-3, "ms", None, "(information)")
     rate_row("TextToValue", "BM_TextToValue", "BM_TextToValueQtFloor")
     rate_row("RoundText", "BM_RoundText", "BM_RoundTextQtFloor")
     rate_row("FormatValue", "BM_FormatValue", "BM_FormatValueQtFloor")

@@ -6,7 +6,8 @@
 namespace platform {
 
 // The per-user application data folder ($XDG_DATA_HOME, ~/.local/share by default).
-// Throws PathError when none can be determined.
+// Throws PathError when none can be determined: XDG_DATA_HOME relative, or it and HOME unset,
+// empty or relative.
 QString GetUserDataFolder();
 
 // The PathError of a data folder that is not known: none could be determined, or none has been

@@ -123,16 +123,44 @@ bool nameTemporary(int fd, const QByteArray& target, QByteArray& named, int& err
     return false;
 }
 
+// The error of a file that is there but is not a regular file: a folder's own, and for a FIFO,
+// a device or a socket the one opening a socket gives.
+int notRegular(mode_t mode)
+{
+    return S_ISDIR(mode) ? EISDIR : ENXIO;
+}
+
 } // namespace
 
-bool ReadFileBytes(const QString& path, QByteArray& bytes, int& error)
+bool ReadFileBytes(const QString& path, QByteArray& bytes, int& error, qint64 limit)
 {
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO without a writer or a device opens at once and is turned
+    // away by what it is, not waited on; no terminal becomes the controlling one.
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         error = errno;
         return false;
     }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegular(st.st_mode);
+        return false;
+    }
+    if (st.st_size > limit) {
+        error = EFBIG;
+        return false;
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = errno;
+        return false;
+    }
     QByteArray data;
+    data.reserve(qsizetype(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -144,6 +172,11 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, int& error)
             error = errno;
             return false;
         }
+        // A file that grows while it is read is held to the same limit.
+        if (n > limit - data.size()) {
+            error = EFBIG;
+            return false;
+        }
         data.append(buffer, n);
     }
     bytes = data;
@@ -153,8 +186,19 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, int& error)
 bool ReplaceFileBytes(const QString& path, const QByteArray& bytes, int& error)
 {
     const QByteArray target = QFile::encodeName(finalPath(path));
+    // What is there now, not followed: a link still there is one that leads round in a circle.
     struct stat existing;
-    const bool exists = ::stat(target.constData(), &existing) == 0;
+    bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists && S_ISLNK(existing.st_mode)) {
+        exists = false;
+    } else if (exists && !S_ISREG(existing.st_mode)) {
+        // A FIFO, device, socket or folder is never replaced by a file.
+        error = notRegular(existing.st_mode);
+        return false;
+    } else if (!exists && errno != ENOENT) {
+        error = errno;
+        return false;
+    }
 
     QByteArray named;
     Descriptor fd(createTemporary(target, named, error));
@@ -166,8 +210,15 @@ bool ReplaceFileBytes(const QString& path, const QByteArray& bytes, int& error)
             ::unlink(named.constData());
         return false;
     };
-    if (exists && ::fchmod(fd.get(), existing.st_mode & 07777) != 0)
-        return fail(errno);
+    if (exists) {
+        // The owner and group stay where the user may keep them (root may; another user keeps
+        // the group only if a member of it); the mode after them, as a change of owner clears
+        // the set-id bits.
+        if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0)
+            (void)!::fchown(fd.get(), uid_t(-1), existing.st_gid);
+        if (::fchmod(fd.get(), existing.st_mode & 07777) != 0)
+            return fail(errno);
+    }
     if (!writeAll(fd.get(), bytes, error))
         return fail(error);
     if (::fsync(fd.get()) != 0)

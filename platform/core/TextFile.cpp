@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <cerrno>
+
 namespace platform {
 
 namespace {
@@ -115,8 +117,13 @@ QString LoadTextFile(const QString& path, TEncoding& encoding)
 {
     QByteArray bytes;
     int error = 0;
-    if (!ReadFileBytes(path, bytes, error))
-        throw FileOpenError(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(nativePath(path), SystemErrorText(error)));
+    if (!ReadFileBytes(path, bytes, error)) {
+        // The system's own words for EFBIG speak of a file too large to be written.
+        const QString reason = error == EFBIG
+            ? QStringLiteral("%1 MiB を超えるファイルは読めません").arg(kFileBytesLimit / (1024 * 1024))
+            : SystemErrorText(error);
+        throw FileOpenError(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(nativePath(path), reason));
+    }
 
     int markLength = 0;
     encoding = DetectEncoding(bytes, &markLength);

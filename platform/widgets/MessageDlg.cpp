@@ -1,5 +1,6 @@
 #include "platform/MessageDlg.h"
 
+#include "platform/AnywhereLabel.h"
 #include "platform/Exception.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -54,7 +56,11 @@ QString captionOf(TMsgDlgType kind)
 // A message box as wide as its longest line needs, up to most of the screen. QMessageBox sizes
 // itself to at most 500 pixels at first and wraps Japanese between any two characters, so a
 // one-line question came out as three short lines; it sizes itself again on every layout
-// request and on showing, and this box widens after it each time.
+// request and on showing, and this box fits itself after it each time.
+// A line that not even the widest box holds made QMessageBox as wide as the line where it has
+// nowhere to break (a pasted number, a long path): such a text is shown by a label that breaks
+// inside words too. A text taller than the screen scrolls inside the box, so the buttons stay
+// on the screen.
 class TextBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -63,32 +69,47 @@ protected:
     bool event(QEvent* e) override
     {
         const bool result = QMessageBox::event(e);
+        // A window manager frames and places the box after it shows; the frame must fit the
+        // screen too. A box that a person drags partly off the screen comes back only the
+        // first few times.
         if (e->type() == QEvent::LayoutRequest)
-            widen();
+            fit();
+        else if (e->type() == QEvent::Move && isVisible() && (frameSize() != fittedFrame_ || (!onItsScreen() && replacements_-- > 0)))
+            fit();
         return result;
     }
     void showEvent(QShowEvent* e) override
     {
         QMessageBox::showEvent(e);
-        widen();
+        fit();
     }
 
 private:
+    // The screen the box has been placed on (over its owner's middle).
+    const QScreen* placedOn() const
+    {
+        const QScreen* shown = QGuiApplication::screenAt(frameGeometry().center());
+        return shown ? shown : screen();
+    }
+    bool onItsScreen() const
+    {
+        const QScreen* shown = placedOn();
+        return !shown || shown->availableGeometry().contains(frameGeometry());
+    }
+
     // The label that holds the text: the one under the heading, or the only one.
     QLabel* textLabel() const
     {
         return LabelShowing(*this, informativeText().isEmpty() ? text() : informativeText());
     }
 
-    void widen()
+    void fit()
     {
         QLabel* label = textLabel();
-        // The screen the box has been placed on (over its owner's middle).
-        const QScreen* shown = QGuiApplication::screenAt(frameGeometry().center());
-        if (!shown)
-            shown = screen();
+        const QScreen* shown = placedOn();
         if (!label || !shown || !isVisible() || !layout())
             return;
+        const QRect area = shown->availableGeometry();
         const QFontMetrics metrics(label->font());
         int widest = 0;
         for (const QString& line : label->text().split(u'\n'))
@@ -96,21 +117,71 @@ private:
         // The label's text layout keeps a small margin of its own inside its contents.
         const int wanted = widest + 2 * metrics.averageCharWidth();
         const int room = label->contentsRect().width();
-        const int most = shown->availableGeometry().width() * 9 / 10;
+        const int most = area.width() * 9 / 10;
+        if (width() + wanted - room > most && !anywhere_) {
+            // QMessageBox sizes itself again on the layout request this makes, and then this
+            // box after it. Its own label stays, hidden, with the text it reports.
+            anywhere_ = new TAnywhereLabel(label->text(), this);
+            anywhere_->setFont(label->font());
+            delete layout()->replaceWidget(label, anywhere_);
+            label->hide();
+            anywhere_->show();
+            return;
+        }
+        const int frameWidth = frameGeometry().width() - width();
+        const int frameHeight = frameGeometry().height() - height();
         const int boxWidth = std::min(most, width() + std::max(0, wanted - room));
-        if (boxWidth <= width())
+        // A box the text fills keeps a tenth of the screen's height free above and below, for a
+        // frame not known yet (a window manager frames the box after it shows).
+        const int spareX = (area.width() - most) / 2;
+        const int spareY = area.height() / 10;
+        const int tallest = area.height() - 2 * spareY - frameHeight;
+        fittedFrame_ = frameSize();
+        if (boxWidth == width() && height() <= tallest && area.contains(frameGeometry()))
             return;
         layout()->activate();
-        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
-                                                         : layout()->totalMinimumSize().height();
-        // Widened about its middle, and kept on its screen.
-        const QRect area = shown->availableGeometry();
-        const int left = std::clamp(x() - (boxWidth - width()) / 2, area.left(), std::max(area.left(), area.right() + 1 - boxWidth));
-        setFixedSize(boxWidth, height);
-        move(left, y());
+        int boxHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(boxWidth)
+                                                      : layout()->totalMinimumSize().height();
+        if (boxHeight > tallest) {
+            scrollText(label);
+            boxHeight = tallest;
+        }
+        // Fitted about its middle, and kept on its screen with its frame.
+        const int leftmost = area.left() + spareX;
+        const int topmost = area.top() + spareY;
+        const int left = std::clamp(x() - (boxWidth - width()) / 2, leftmost,
+                                    std::max(leftmost, area.right() + 1 - spareX - boxWidth - frameWidth));
+        const int top = std::clamp(y() - (boxHeight - height()) / 2, topmost,
+                                   std::max(topmost, area.bottom() + 1 - spareY - boxHeight - frameHeight));
+        setFixedSize(boxWidth, boxHeight);
+        move(left, top);
+        fittedFrame_ = QSize(boxWidth + frameWidth, boxHeight + frameHeight);
         // As QMessageBox does after sizing itself: the resize must not ask for another round.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
+
+    // Puts the label in a scrolled area of its place in the box.
+    void scrollText(QLabel* label)
+    {
+        if (scroll_)
+            return;
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setWidgetResizable(true);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        delete layout()->replaceWidget(label, scroll_);
+        scroll_->setWidget(label);
+        // Made after the box showed, it shows only when told to.
+        scroll_->show();
+        label->show();
+        layout()->activate();
+    }
+
+    QSize fittedFrame_;   // the size with its frame when last fitted
+    int replacements_ = 5;
+    TAnywhereLabel* anywhere_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
 };
 
 int showBox(const MessageRecord& m)
@@ -162,11 +233,17 @@ int showBox(const MessageRecord& m)
 
 QLabel* LabelShowing(const QMessageBox& box, const QString& text)
 {
+    QLabel* found = nullptr;
     for (QLabel* label : box.findChildren<QLabel*>()) {
-        if (label->text() == text)
+        if (label->text() != text)
+            continue;
+        // Where a label that breaks inside words took the place of the box's own, it shows the text.
+        if (dynamic_cast<TAnywhereLabel*>(label))
             return label;
+        if (!found)
+            found = label;
     }
-    return nullptr;
+    return found;
 }
 
 void SetMessageAnswerer(MessageAnswerer a)

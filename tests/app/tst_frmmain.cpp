@@ -19,8 +19,16 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using bingotest::child;
 using bingotest::kAllCalled;
@@ -265,6 +273,39 @@ private slots:
         // The program goes on: the old game can still be drawn.
         QVERIFY(draw());
         QCOMPARE(int(called().size()), 2);
+    }
+
+    // A FIFO in place of the roster: the new game neither waits for a writer (the window would
+    // hang in open()) nor reads it; it reports the file error and the FIFO stays.
+    void newGameWithAFifoForTheRosterNeitherWaitsNorReads()
+    {
+        newGame(3);
+        const QByteArray path = QFile::encodeName(bingotest::RosterPath());
+        QVERIFY(QFile::remove(bingotest::RosterPath()));
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        // Gone on every way out: the next test's roster write would wait on it.
+        const auto removal = qScopeGuard([] { QFile::remove(bingotest::RosterPath()); });
+        // Were the read to wait, a writer comes after a while, so that the test fails, not hangs.
+        std::promise<void> clicked;
+        std::thread writer([&path, done = clicked.get_future()] {
+            if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+                return;
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                (void)!::write(fd, "written\r\n", 9);
+                ::close(fd);
+            }
+        });
+        click("BitBtn3");
+        clicked.set_value();
+        writer.join();
+        QCOMPARE(msgs->Errors().size(), 1);
+        QVERIFY2(msgs->Errors().first().startsWith(QStringLiteral("ファイル %1 は開けません。").arg(bingotest::RosterPath())),
+                 qPrintable(msgs->Errors().first()));
+        QVERIFY(w->Roster().isEmpty());
+        struct stat st;
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void highestNumberIsClampedWhenTheFieldIsLeft_data()

@@ -7,12 +7,15 @@
 #include "support/Controls.h"
 #include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
+#include "support/OtherUser.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/ModalAnswer.h"
 #include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 #include "app/CommonU.h"
+#include "platform/FileBytes.h"
+#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,6 +25,9 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTextCursor>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using bingotest::child;
 using bingotest::kNeedOneLine;
@@ -43,6 +49,18 @@ class TestFrmSetting : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     }
     void registerRoster() { QTest::mouseClick(child<QPushButton>(dlg.get(), "Button1"), Qt::LeftButton); }
+    // Types a name into an editor that could not read the roster: "登　録" refuses, saying why.
+    void typeAndRegisterInVain()
+    {
+        memo()->setPlainText(QStringLiteral("新人"));
+        msgs->Clear();
+        registerRoster();
+        QCOMPARE(msgs->Texts(), QStringList{QStringLiteral("ファイル %1 は読み込めなかったため、登録できません。")
+                                                .arg(bingotest::RosterPath())});
+        QCOMPARE(msgs->Shown().first().kind, platform::TMsgDlgType::mtWarning);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("新人"));
+    }
 
 private slots:
     void initTestCase()
@@ -231,6 +249,110 @@ private slots:
         QCOMPARE(bingotest::FocusOrder(memo(), 2),
                  (QStringList{QStringLiteral("memBINGO"), QStringLiteral("Button1"), QStringLiteral("memBINGO")}));
         QCOMPARE(memo()->toPlainText(), QStringLiteral("幹事\n"));
+    }
+
+    // A roster that is there but could not be read is not replaced by "登　録": the editor says
+    // why and keeps what was typed.
+    void aRosterThatCouldNotBeReadIsKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("above the size limit") << QStringLiteral("large");
+        QTest::newRow("invalid UTF-8") << QStringLiteral("utf-8");
+    }
+    void aRosterThatCouldNotBeReadIsKept()
+    {
+        QFETCH(QString, kind);
+        const QByteArray path = QFile::encodeName(bingotest::RosterPath());
+        QByteArray bytes = QByteArray::fromHex("efbbbf41ff0d0a");
+        if (kind == QStringLiteral("fifo")) {
+            QVERIFY(QFile::remove(bingotest::RosterPath()));
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else {
+            writeRoster(bytes);
+            if (kind == QStringLiteral("large"))
+                QVERIFY(QFile::resize(bingotest::RosterPath(), platform::kFileBytesLimit + 1));
+        }
+        open();
+        QCOMPARE(msgs->Shown().size(), 1);
+        typeAndRegisterInVain();
+        struct stat st;
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        if (kind == QStringLiteral("fifo")) {
+            QVERIFY(S_ISFIFO(st.st_mode));
+            QVERIFY(QFile::remove(bingotest::RosterPath()));
+        } else {
+            QCOMPARE(qint64(st.st_size), kind == QStringLiteral("large") ? platform::kFileBytesLimit + 1 : bytes.size());
+            QFile f(bingotest::RosterPath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.read(bytes.size()), bytes);
+        }
+    }
+
+    // The same for a roster of mode 000, which only root could read: run as an ordinary user.
+    void aRosterNoOneMayReadIsKept()
+    {
+        if (bingotest::RunningAsRoot()) {
+            const QString failure = bingotest::RunAsOtherUser(QTest::currentTestFunction());
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            return;
+        }
+        const QByteArray path = QFile::encodeName(bingotest::RosterPath());
+        QCOMPARE(::chmod(path.constData(), 0), 0);
+        open();
+        QCOMPARE(msgs->Errors().size(), 1);
+        QVERIFY2(msgs->Errors().first().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
+                 qPrintable(msgs->Errors().first()));
+        typeAndRegisterInVain();
+        struct stat st;
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0));
+        QCOMPARE(::chmod(path.constData(), 0600), 0);
+        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+    }
+
+    // A roster of many names goes into the text box a part at a time. "登　録" before the last
+    // part is in saves the whole of it, and so does one after; characters held in stand-ins
+    // come back in every part; closing halfway writes nothing.
+    void aLongRosterSavesWhole_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("100,000 names, at once") << 100000 << QStringLiteral("at once");
+        QTest::newRow("100,000 names, closed halfway") << 100000 << QStringLiteral("close");
+        QTest::newRow("a million names, once all in") << 1000000 << QStringLiteral("filled");
+    }
+    void aLongRosterSavesWhole()
+    {
+        QFETCH(int, names);
+        QFETCH(QString, when);
+        QString text;
+        text.reserve(qsizetype(names) * 14);
+        for (int i = 0; i < names; ++i) {
+            text.append(u"会員").append(QString::number(i));
+            if (i % 30011 == 7)
+                text.append(u'\u2029');
+            text.append(u"\r\n");
+        }
+        text.append(u"\uFDD0end");
+        const QByteArray bytes = platform::EncodeText(text, platform::TEncoding::UTF8);
+        writeRoster(bytes);
+        open();
+        QVERIFY(msgs->Shown().isEmpty());
+        if (when == QStringLiteral("filled"))
+            QTRY_VERIFY_WITH_TIMEOUT(!memo()->isReadOnly(), 300000);
+        if (when == QStringLiteral("close")) {
+            QVERIFY(memo()->isReadOnly());
+            dlg->close();
+            QVERIFY(!dlg->isVisible());
+            // The parts still to come arrive in a closed editor and write nothing.
+            QTRY_VERIFY_WITH_TIMEOUT(!memo()->isReadOnly(), 300000);
+        } else {
+            registerRoster();
+            QVERIFY(!dlg->isVisible());
+            QVERIFY(msgs->Shown().isEmpty());
+        }
+        QVERIFY(rosterBytes() == bytes);
     }
 };
 

@@ -12,7 +12,12 @@
 #include <QScopedValueRollback>
 #include <QTest>
 
+#include <QTemporaryDir>
+
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using bingotest::rosterBytes;
 using bingotest::rosterFolder;
@@ -322,6 +327,98 @@ private slots:
         QStringList Fsl;
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, app::RosterStartup(Fsl));
         QVERIFY(QDir(rosterFolder()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
+    }
+
+    // Without a data folder of the user's, start-up says so and writes nothing anywhere: not at
+    // the root (where Qt puts an unset HOME), not under the working folder.
+    void noDataFolderNoFile_data()
+    {
+        QTest::addColumn<QByteArray>("home");          // "-": unset
+        QTest::addColumn<QByteArray>("dataHome");
+        QTest::newRow("both unset") << QByteArray("-") << QByteArray("-");
+        QTest::newRow("both empty") << QByteArray("") << QByteArray("");
+        QTest::newRow("home unset, data folder relative") << QByteArray("-") << QByteArray("share");
+        QTest::newRow("data folder relative") << QByteArray("<home>") << QByteArray("share");
+        QTest::newRow("home relative") << QByteArray("home") << QByteArray("-");
+    }
+    void noDataFolderNoFile()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, dataHome);
+        QTemporaryDir work;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        const QString oldFolder = QDir::currentPath();
+        const auto set = [](const char* name, const QByteArray& value) {
+            if (value == "-")
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("HOME", home == "<home>" ? oldHome : home);
+        set("XDG_DATA_HOME", dataHome);
+        QVERIFY(QDir::setCurrent(work.path()));
+        const bool atRootBefore = QFileInfo::exists(QStringLiteral("/.local/share/BINGO"));
+        QString message;
+        QStringList Fsl{QStringLiteral("stale")};
+        try {
+            app::RosterStartup(Fsl);
+        } catch (const platform::PathError& e) {
+            message = e.Message();
+        }
+        QDir::setCurrent(oldFolder);
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldDataHome);
+        QCOMPARE(message, QStringLiteral("ユーザーのデータフォルダが見つかりません"));
+        QVERIFY(Fsl.isEmpty());
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/.local/share/BINGO")), atRootBefore);
+        QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(rosterFolder()));
+    }
+
+    // What is not a regular file in place of the roster at start-up is neither read nor
+    // replaced by the default roster (a link to /dev/null would have replaced the system's).
+    void aRosterThatIsNoFileIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::newRow("FIFO") << false;
+        QTest::newRow("link to a device") << true;
+    }
+    void aRosterThatIsNoFileIsLeftAlone()
+    {
+        QFETCH(bool, device);
+        QDir().mkpath(rosterFolder());
+        const QString thing = rosterFolder() + QStringLiteral("/thing");
+        const QByteArray path = QFile::encodeName(bingotest::RosterPath());
+        if (device) {
+            if (::mknod(QFile::encodeName(thing).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("no device node can be made here (not root)");
+            QCOMPARE(::symlink("thing", path.constData()), 0);
+        } else {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        }
+        QStringList Fsl;
+        try {
+            app::RosterStartup(Fsl);
+            QFAIL("no error");
+        } catch (const platform::FileCreateError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
+                     qPrintable(e.Message()));
+        }
+        struct stat st;
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        QVERIFY(device ? S_ISCHR(st.st_mode) : S_ISFIFO(st.st_mode));
+        QCOMPARE(QFileInfo(bingotest::RosterPath()).isSymLink(), device);
+        try {
+            app::RosterReload(Fsl);
+            QFAIL("no error");
+        } catch (const platform::FileOpenError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
+                     qPrintable(e.Message()));
+        }
+        QVERIFY(Fsl.isEmpty());
+        QCOMPARE(QDir(rosterFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System).size(),
+                 device ? 2 : 1);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 
 namespace {
 
@@ -27,6 +28,8 @@ struct Seen {
     int widest = 0;
     int unwrappedHeight = 0;   // the label's height were it as wide as it could wish
     int neededHeight = 0;      // the height its text needs at the width it has
+    QRect button;              // the default button, on the screen
+    bool textShown = false;    // every line of the text inside what the box shows of it
 };
 
 } // namespace
@@ -84,7 +87,63 @@ private slots:
         QVERIFY2(seen.labelHeight >= 2 * seen.unwrappedHeight, qPrintable(figures));
     }
 
+    // A line with nowhere to break (a pasted number, a long path) still wraps inside the screen,
+    // in full, with the button on the screen.
+    void aLineWithoutBreaksWrapsInsideTheScreen_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("report");
+        const QString number = QStringLiteral("'%1' は整数ではありません").arg(QString(10000, QChar(u'9')));
+        const QString path = QStringLiteral("ファイル /home/%1/.local/share/BINGO/BINGO.txt は開けません。 "
+                                            "そのようなファイルやディレクトリはありません .")
+                                 .arg(QString(400, QChar(u'a')));
+        for (int screen : {0, 1}) {
+            const char* size = screen == 0 ? "1920x1080" : "1280x720";
+            QTest::addRow("%s 10,000 digits", size) << screen << number << true;
+            QTest::addRow("%s long path", size) << screen << path << true;
+            QTest::addRow("%s long path, under a heading", size) << screen << path << false;
+        }
+    }
+    void aLineWithoutBreaksWrapsInsideTheScreen()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, text);
+        QFETCH(bool, report);
+        const Seen seen = show(screen, text, report);
+        const QString figures = QStringLiteral("box %1 x %2 at %3,%4, label %5 x %6, needed height %7, button %8")
+                                    .arg(seen.box.width()).arg(seen.box.height()).arg(seen.box.x()).arg(seen.box.y())
+                                    .arg(seen.labelWidth).arg(seen.labelHeight).arg(seen.neededHeight)
+                                    .arg(QStringLiteral("%1,%2 %3 x %4").arg(seen.button.x()).arg(seen.button.y())
+                                             .arg(seen.button.width()).arg(seen.button.height()));
+        QCOMPARE(seen.text, report ? platform::ErrorReportText(text) : text);
+        QVERIFY2(seen.screen.contains(seen.box), qPrintable(figures));
+        QVERIFY2(seen.screen.contains(seen.button), qPrintable(figures));
+        QVERIFY2(seen.textShown, qPrintable(figures));
+    }
+
 private:
+    // Whether the label is tall enough for its whole text broken into lines of its width
+    // wherever need be (within a tenth: the label's own layout keeps margins of its own), and
+    // shows some of it (the rest may be scrolled to).
+    static bool textShown(QLabel* label)
+    {
+        if (label->visibleRegion().isEmpty())
+            return false;
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            height += line.height();
+        }
+        layout.endLayout();
+        return label->height() >= height * 0.9;
+    }
+
     // Shows the text in a real box over a window on the given screen, measures and answers it.
     Seen show(int screen, const QString& text, bool report)
     {
@@ -118,6 +177,9 @@ private:
                 seen.widest = std::max(seen.widest, metrics.horizontalAdvance(line));
             seen.unwrappedHeight = label->heightForWidth(100000);
             seen.neededHeight = label->heightForWidth(label->width());
+            QPushButton* button = box->defaultButton();
+            seen.button = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            seen.textShown = textShown(label);
             box->defaultButton()->click();
         });
         if (report)
