@@ -483,6 +483,34 @@ private slots:
         QCOMPARE(keptNames(), QStringList({QStringLiteral("BINGO.game.lock")}));
     }
 
+    // A write that fails leaves the game going: the settle completes, the failure is reported
+    // once (the roster's wording), and again only after a write has worked in between.
+    void failedWriteReportedOnce()
+    {
+        start();
+        d->edit("nedtPar")->SetValue(1);
+        d->newGame(40);
+        const QString folder = bingotest::rosterFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString expected = QStringLiteral("ファイル \"%1\" を作成できません。").arg(keptPath());
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(d->draw());
+            QCOMPARE(d->highlighted().size(), std::size_t(i + 1));
+            QVERIFY(d->button("bbtnStart")->isEnabled());
+        }
+        QCOMPARE(msgs->Errors().size(), 1);
+        QVERIFY2(msgs->Errors().first().startsWith(expected), qPrintable(msgs->Errors().first()));
+
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(d->draw());
+        QCOMPARE(keptGame()->calls.size(), std::size_t(3));
+        QCOMPARE(msgs->Errors().size(), 1);
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(d->draw());
+        QCOMPARE(msgs->Errors().size(), 2);
+        QCOMPARE(d->highlighted().size(), std::size_t(4));
+    }
+
     // While another copy keeps its game, this one neither offers nor overwrites it.
     void secondCopyLeavesTheFirstOnesGame()
     {
