@@ -4,11 +4,13 @@
 #include "app/FormHelpers.h"
 #include "app/FrmSettingU.h"
 #include "app/FrmSpU.h"
+#include "app/KeptGameFile.h"
 #include "app/ProgramFolder.h"
 #include "controls/NumberEdit.h"
 #include "controls/ShadoLbl.h"
 #include "controls/WakuLabel.h"
 #include "platform/Color.h"
+#include "platform/Exception.h"
 #include "platform/Fonts.h"
 #include "platform/Handler.h"
 #include "platform/MessageDlg.h"
@@ -85,6 +87,12 @@ std::int32_t highestNumber(const controls::TNumberEdit* edit)
     return std::int32_t(std::clamp<qint64>(WholeValue(edit->Value()), INT32_MIN, INT32_MAX));
 }
 
+void reportKeepFailure(const QString& failure)
+{
+    if (!failure.isEmpty())
+        throw platform::FileCreateError(failure);
+}
+
 QString cellName(std::int32_t n)
 {
     return QStringLiteral("lblNo%1").arg(n, 2, 10, QChar(u'0'));
@@ -98,7 +106,12 @@ TFrmMain::TFrmMain(QWidget* parent)
     buildForm();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    // The window goes only at the program's orderly end, after the quit question; what a kill
+    // or a lost session cuts off never gets here and stays kept.
+    forgetGame();
+}
 
 void TFrmMain::buildForm()
 {
@@ -274,6 +287,7 @@ void TFrmMain::InitMain()
     RosterStartup(Fsl);
     bbtnStart->setEnabled(false);
     bbtnEnd->setEnabled(false);
+    offerKeptGame();
     const QString folder = ProgramFolder();
     openPlayer(MediaPlayer1, folder, QStringLiteral("start.mp3"));
     openPlayer(MediaPlayer2, folder, QStringLiteral("pause.mp3"));
@@ -296,6 +310,7 @@ bool TFrmMain::FormCloseQuery()
 void TFrmMain::FormClose()
 {
     Fsl.clear();
+    forgetGame();
 }
 
 void TFrmMain::BitBtn3Click()
@@ -313,6 +328,8 @@ void TFrmMain::BitBtn3Click()
     bbtnStart->setEnabled(true);
     bbtnEnd->setEnabled(false);
     game_.SetZansu(highestNumber(nedtMax));
+    kept_ = KeptGame{highest, nedtMax->Value(), nedtPar->Value(), {}};
+    reportKeepFailure(keepGame());
 }
 
 int TFrmMain::fitFontSize(int startSize, int availableWidth) const
@@ -429,6 +446,8 @@ void TFrmMain::bbtnEndClick()
 
 void TFrmMain::DecideNo()
 {
+    QString member;
+    bool chosen = false;
     const qint64 percentage = WholeValue(nedtPar->Value());
     if (game_.ChanceHit(percentage)) {
         const QString list = QString::fromStdString(game_.MakeNoList());
@@ -446,19 +465,82 @@ void TFrmMain::DecideNo()
             return;
         }
         lblNo->SetCaption(QString::number(dialog->NO()));
+        member = dialog->Member();
+        chosen = true;
     }
 
     const std::int32_t n = platform::StrToInt(lblNo->Caption());
     game_.CallNo(n);
+    // On disk before the board shows it; the stop's sound has already started.
+    kept_.maxField = nedtMax->Value();
+    kept_.parField = nedtPar->Value();
+    kept_.calls.push_back(KeptCall{n, chosen, member});
+    const QString keepFailure = keepGame();
     highlightNo(n);
     const bool remaining = game_.HasUncalled();
     bbtnEnd->setEnabled(false);
     if (!remaining) {
         TaskMessageDlg(TMsgDlgType::mtInformation, kHeading, QStringLiteral("数字は全て選択されました。"), mbOK);
         bbtnStart->setEnabled(false);
+        forgetGame();
     } else {
         bbtnStart->setEnabled(true);
     }
+    reportKeepFailure(keepFailure);
+}
+
+void TFrmMain::offerKeptGame()
+{
+    keptFile_ = std::make_unique<TKeptGameFile>();
+    const std::optional<KeptGame> game = keptFile_->Take();
+    if (!game)
+        return;
+    if (TaskMessageDlg(TMsgDlgType::mtInformation, kHeading,
+                       QStringLiteral("前回のゲームが途中で終わっています。続きから再開しますか？"), mbYes | mbNo)
+        == platform::mrNo) {
+        keptFile_->Forget();
+        return;
+    }
+    restoreGame(*game);
+}
+
+void TFrmMain::restoreGame(const KeptGame& game)
+{
+    // The board is laid out for the game's own highest number, whatever the field says now.
+    nedtMax->SetValue(game.highest);
+    game_.ResetPool(game.highest);
+    MakeAllNo();
+    game_.Seed();
+    game_.SetZansu(game.highest);
+    for (const KeptCall& call : game.calls) {
+        game_.CallNo(call.number);
+        highlightNo(call.number);
+    }
+    kept_ = game;
+    nedtMax->SetValue(game.maxField);
+    nedtPar->SetValue(game.parField);
+    lblNo->SetCaption(game.calls.empty() ? QString() : QString::number(game.calls.back().number));
+    bbtnEnd->setEnabled(false);
+    bbtnStart->setEnabled(game_.HasUncalled());
+    // A game with every number called is over: nothing is left to keep.
+    if (!game_.HasUncalled())
+        forgetGame();
+}
+
+QString TFrmMain::keepGame()
+{
+    if (!keptFile_)
+        return {};
+    const QString failure = keptFile_->Save(kept_);
+    const bool report = !failure.isEmpty() && !keepFailed_;
+    keepFailed_ = !failure.isEmpty();
+    return report ? failure : QString();
+}
+
+void TFrmMain::forgetGame()
+{
+    if (keptFile_)
+        keptFile_->Forget();
 }
 
 void TFrmMain::ToggleFullScreen()

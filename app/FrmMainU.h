@@ -1,10 +1,13 @@
 #pragma once
 // The main window: settings bar, game buttons, big number display, board, roll timer.
 
+#include "app/KeptGame.h"
 #include "engine/BINGOGame.h"
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <memory>
 
 class QPushButton;
 class QTimer;
@@ -23,6 +26,8 @@ class TMediaPlayer;
 }
 
 namespace app {
+
+class TKeptGameFile;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -60,6 +65,14 @@ private:
     int fitFontSize(int startSize, int availableWidth) const;
     void highlightNo(std::int32_t n);
     void buildForm();
+    // The kept game: offered back at start-up, written at each visible change, forgotten at a
+    // normal end.
+    void offerKeptGame();
+    void restoreGame(const KeptGame& game);
+    // Writes the game; the text of a failure to report (only the first of a run of them), for
+    // the caller to throw once the board is up to date.
+    QString keepGame();
+    void forgetGame();
     void buildSettingsBar(QWidget* panel);
     void placeRollButtons();
 
@@ -68,6 +81,10 @@ private:
     bool shown_ = false;
     // A tick of the current roll has put a number of its snapshot on the display.
     bool rollShown_ = false;
+    std::unique_ptr<TKeptGameFile> keptFile_;
+    KeptGame kept_;
+    // The last write of the kept game failed and was reported; the next failure is not.
+    bool keepFailed_ = false;
 
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;

@@ -164,7 +164,8 @@ void TFrmSp::nameMember()
     const int i = platform::Random(count);
     if (i >= count)
         throw platform::ListError(QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(i));
-    lblMsg->SetCaption(FMENBER_->at(i) + QStringLiteral("チャンス！"));
+    member_ = FMENBER_->at(i);
+    lblMsg->SetCaption(member_ + QStringLiteral("チャンス！"));
 }
 
 void TFrmSp::btn1Click(int tag)

@@ -35,6 +35,8 @@ public:
     void SetNO(std::int32_t no) { FNO = no; }
     const QStringList* FMENBER() const { return FMENBER_; }
     void SetFMENBER(const QStringList* roster) { FMENBER_ = roster; }
+    // The member the chance named; empty until one is named.
+    const QString& Member() const { return member_; }
 
     // Event handlers, named as the form design names them.
     void FormShow();
@@ -57,6 +59,7 @@ private:
     std::int32_t FNO = 0;
     const QStringList* FMENBER_ = nullptr;
     QStringList FslNO;
+    QString member_;
     bool shown_ = false;
     bool soundOpen_ = false;
 

@@ -26,12 +26,25 @@ def medians(paths):
     return found
 
 
+def maxima(paths):
+    """The "max" aggregates, where a benchmark computes one."""
+    found = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "max":
+                found[b["run_name"].split("/iterations:")[0].split("/manual_time")[0]] = b
+    return found
+
+
 def seconds(b):
     return b["real_time"] * UNIT[b["time_unit"]]
 
 
 def main():
     m = medians(sys.argv[1:])
+    worst = maxima(sys.argv[1:])
     rows = []
 
     def get(name):
@@ -71,6 +84,14 @@ def main():
              "(information)", "BM_RollTickFullRepaintQtFloor/3840/2160")
     time_row("new game 1920×1080", "BM_NewGame", 1e-3, "ms", 10, "≤ 10 ms", "BM_NewGameQtFloor")
     time_row("settle", "BM_Settle", 1e-3, "ms", 0.2, "≤ 0.2 ms", "BM_SettleQtFloor")
+    time_row("  keeping the game at a settle", "BM_KeepGame", 1e-3, "ms", 16, "≤ 16 ms", "BM_KeepGameQtFloor")
+    k, kf = worst.get("BM_KeepGame"), worst.get("BM_KeepGameQtFloor")
+    if k:
+        ref_text = f"{kf['worst_ms']:.3g} ms (Qt)" if kf else ""
+        ratio = f"{k['worst_ms'] / kf['worst_ms']:.2f}" if kf else ""
+        rows.append(("  keeping the game, worst write", f"{k['worst_ms']:.3g} ms", "< 16 ms", ref_text, ratio,
+                     "yes" if k["worst_ms"] < 16 else "**no**"))
+    time_row("  kept game's text alone", "BM_FormatKeptGame", 1e-6, "µs", None, "(information)")
 
     s = get("BM_StartUp")
     if s:

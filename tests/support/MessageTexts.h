@@ -11,6 +11,7 @@ inline const QString kAllCalled = QStringLiteral("数字は全て選択されま
 inline const QString kNoChoice = QStringLiteral("指定しないなんてもったいない！");
 inline const QString kCannot = QStringLiteral("その数は指定できません。");
 inline const QString kNothing = QStringLiteral("数値が指定されていませんよ。");
+inline const QString kResume = QStringLiteral("前回のゲームが途中で終わっています。続きから再開しますか？");
 inline const QString kNeedOneLine = QStringLiteral("最低一行は入力が必要です。");
 
 } // namespace bingotest
