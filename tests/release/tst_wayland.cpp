@@ -1,5 +1,6 @@
 // The installed program in a Wayland session (support/on-sway), on Qt's own Wayland platform:
-// the window it maps, with the desktop entry's app id, and nothing on its standard error.
+// its window, full screen and back, the new-game question answered from the keyboard, and the
+// quit, with nothing on its standard error.
 #include "Installed.h"
 #include "support/TestEnvironment.h"
 
@@ -30,6 +31,14 @@ QList<QJsonObject> windows()
     return found;
 }
 
+bool press(const QStringList& keys)
+{
+    QStringList args;
+    for (const QString& key : keys)
+        args << QStringLiteral("-k") << key;
+    return RunTool(QStringLiteral("wtype"), args) == 0;
+}
+
 QRect rectOf(const QJsonObject& node)
 {
     const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
@@ -37,8 +46,17 @@ QRect rectOf(const QJsonObject& node)
                  r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
 }
 
-// Waits until the program shows one window (or two, the second a message box titled "BINGO!"
-// that has the keyboard).
+// What the compositor shows of the program, for a failure's message.
+void describe()
+{
+    for (const QJsonObject& w : windows())
+        qWarning() << w.value(QStringLiteral("name")).toString() << rectOf(w)
+                   << "visible" << w.value(QStringLiteral("visible")).toBool()
+                   << "focused" << w.value(QStringLiteral("focused")).toBool();
+}
+
+// Waits until the program shows one window, or two with the keyboard on the one that is not
+// the main window (titled "BINGO"), a message box.
 bool showsWindows(qsizetype count)
 {
     return QTest::qWaitFor([&] {
@@ -49,10 +67,10 @@ bool showsWindows(qsizetype count)
             if (!w.value(QStringLiteral("visible")).toBool())
                 return false;
             if (count == 2 && w.value(QStringLiteral("focused")).toBool())
-                return w.value(QStringLiteral("name")).toString() == QStringLiteral("BINGO!");
+                return w.value(QStringLiteral("name")).toString() != QStringLiteral("BINGO");
         }
         return count == 1;
-    }, 30000) || (qWarning() << "windows:" << windows(), false);
+    }, 30000) || (describe(), false);
 }
 
 } // namespace
@@ -89,6 +107,31 @@ private slots:
         QCOMPARE(rectOf(main), QRect(0, 0, 1280, 800));
         QVERIFY(main.value(QStringLiteral("focused")).toBool());
 
+        // F11 toggles full screen. The first keys may come before the program takes them: it
+        // is pressed again until the compositor shows the change.
+        const auto fullScreen = [] {
+            const QList<QJsonObject> all = windows();
+            return all.size() == 1 && all.constFirst().value(QStringLiteral("fullscreen_mode")).toInt() == 1;
+        };
+        QVERIFY(QTest::qWaitFor([&] {
+            return press({QStringLiteral("F11")}) && QTest::qWaitFor(fullScreen, 2000);
+        }, 30000));
+        QVERIFY(press({QStringLiteral("F11")}));
+        QVERIFY(QTest::qWaitFor([&] { return !fullScreen() && rectOf(windows().value(0)) == QRect(0, 0, 1280, 800); }));
+
+        // The focus starts in "最大値"; Tab goes on to "開　始".
+        QVERIFY(press({QStringLiteral("Tab"), QStringLiteral("space")}));
+        QVERIFY(showsWindows(2));
+        QVERIFY(press({QStringLiteral("Return")}));   // Yes, the default
+        QVERIFY(showsWindows(1));
+
+        // Closing asks first ("BINGOを終了しますか？").
+        QVERIFY(RunTool(QStringLiteral("swaymsg"), {QStringLiteral("[app_id=\"%1\"] kill").arg(kAppId)}) == 0);
+        QVERIFY(showsWindows(2));
+        QVERIFY(press({QStringLiteral("Return")}));
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
     }
 };
