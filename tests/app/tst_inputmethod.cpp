@@ -39,6 +39,16 @@ bool keyOnX(const QString& key)
     return xdotool({QStringLiteral("key"), key});
 }
 
+// Mozc's candidate window, on the screen now.
+bool candidateWindowShown()
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--classname"), QStringLiteral("mozc_renderer")});
+    p.waitForFinished(30000);
+    return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
 // The pre-edit texts an edit was given, in order.
 class PreeditLog : public QObject {
 public:
@@ -111,13 +121,15 @@ private slots:
         QVERIFY2(composes(log, QStringLiteral("yamadatarou"), QStringLiteral("やまだたろう")),
                  qPrintable(log.seen.join(u'|')));
         QVERIFY(keyOnX(QStringLiteral("space")));
-        QVERIFY(QTest::qWaitFor([&] { return log.seen.last() == QStringLiteral("山田太郎"); }, 20000));
+        QVERIFY2(QTest::qWaitFor([&] { return log.seen.last() == QStringLiteral("山田太郎"); }, 20000),
+                 qPrintable(log.seen.join(u'|')));
         QVERIFY(keyOnX(QStringLiteral("Return")));
         QVERIFY(QTest::qWaitFor([&] { return memo->toPlainText() == QStringLiteral("山田太郎"); }, 20000));
         QVERIFY(keyOnX(QStringLiteral("Return")));
         QVERIFY(composes(log, QStringLiteral("suzukihanako"), QStringLiteral("すずきはなこ")));
         QVERIFY(keyOnX(QStringLiteral("space")));
-        QVERIFY(QTest::qWaitFor([&] { return log.seen.last() == QStringLiteral("鈴木花子"); }, 20000));
+        QVERIFY2(QTest::qWaitFor([&] { return log.seen.last() == QStringLiteral("鈴木花子"); }, 20000),
+                 qPrintable(log.seen.join(u'|')));
         QVERIFY(keyOnX(QStringLiteral("Return")));
         QVERIFY(QTest::qWaitFor(
             [&] { return memo->toPlainText() == QStringLiteral("山田太郎\n鈴木花子"); }, 20000));
@@ -144,12 +156,14 @@ private slots:
         QVERIFY(edit);
         PreeditLog preedits(edit);
         QVERIFY(focus(edit));
-        // The letter is one the input method would make a kana of; the key filter refuses it.
-        QVERIFY(typeOnX(QStringLiteral("4a2")));
+        // The letter is one the input method would make a kana of, and two spaces would open
+        // its candidates; the key filter refuses them.
+        QVERIFY(typeOnX(QStringLiteral("4a2  ")));
         QVERIFY2(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("42"); }, 20000),
                  qPrintable(edit->text()));
         QCOMPARE(double(edit->Value()), 42.0);
         QCOMPARE(preedits.seen, QStringList());
+        QVERIFY(!candidateWindowShown());
 
         // Out of the field, the input method is on as it was.
         QLineEdit other;
@@ -157,7 +171,12 @@ private slots:
         PreeditLog log(&other);
         QVERIFY(focus(&other));
         QVERIFY(composes(log, QStringLiteral("42"), QStringLiteral("４２")));
-        QVERIFY(keyOnX(QStringLiteral("Escape")));
+        QVERIFY(typeOnX(QStringLiteral("  ")));
+        QVERIFY(QTest::qWaitFor(candidateWindowShown, 20000));
+        // Escape steps back from the candidates to the pre-edit and then clears it.
+        QVERIFY(QTest::qWaitFor([&] {
+            return keyOnX(QStringLiteral("Escape")) && QTest::qWaitFor([&] { return !candidateWindowShown(); }, 1000);
+        }, 20000));
     }
 };
 
