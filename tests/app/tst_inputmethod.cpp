@@ -120,21 +120,31 @@ private slots:
         QVERIFY(focus(memo));
         QVERIFY2(composes(log, QStringLiteral("yamadatarou"), QStringLiteral("やまだたろう")),
                  qPrintable(log.seen.join(u'|')));
+        // Converted: what the pre-edit shows then (山田太郎 or ヤマダタロウ, after Mozc's
+        // dictionary) is what Return commits.
         QVERIFY(keyOnX(QStringLiteral("space")));
-        QVERIFY2(QTest::qWaitFor([&] { return log.seen.last() == QStringLiteral("山田太郎"); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return log.seen.last() != QStringLiteral("やまだたろう"); }, 20000),
                  qPrintable(log.seen.join(u'|')));
+        const QString converted = log.seen.last();
         QVERIFY(keyOnX(QStringLiteral("Return")));
-        QVERIFY(QTest::qWaitFor([&] { return memo->toPlainText() == QStringLiteral("山田太郎"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return memo->toPlainText() == converted; }, 20000));
+        // Committed as typed.
         QVERIFY(keyOnX(QStringLiteral("Return")));
         QVERIFY(composes(log, QStringLiteral("suzukihanako"), QStringLiteral("すずきはなこ")));
-        QVERIFY(keyOnX(QStringLiteral("space")));
-        QVERIFY2(QTest::qWaitFor([&] { return log.seen.last() == QStringLiteral("鈴木花子"); }, 20000),
-                 qPrintable(log.seen.join(u'|')));
         QVERIFY(keyOnX(QStringLiteral("Return")));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return memo->toPlainText() == QStringLiteral("山田太郎\n鈴木花子"); }, 20000));
+        const QString names = converted + QStringLiteral("\nすずきはなこ");
+        QVERIFY(QTest::qWaitFor([&] { return memo->toPlainText() == names; }, 20000));
         dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-        QCOMPARE(bingotest::rosterBytes().toHex(), QByteArray("8e52936391be98590d0a97e996d889d48e71"));
+        const QByteArray bytes = bingotest::rosterBytes();
+        QVERIFY2(bytes.endsWith(QByteArray::fromHex("0d0a82b782b882ab82cd82c882b1")), bytes.toHex().constData());
+        // The whole file read back by iconv, a decoder of its own.
+        QProcess iconv;
+        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP932"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
+        iconv.write(bytes);
+        iconv.closeWriteChannel();
+        QVERIFY(iconv.waitForFinished(30000));
+        QCOMPARE(iconv.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(iconv.readAllStandardOutput()), converted + QStringLiteral("\r\nすずきはなこ"));
     }
 
     void digitsInTheNumberFields_data()

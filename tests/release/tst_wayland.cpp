@@ -132,7 +132,11 @@ private slots:
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
+        // Newer sway tells a client "no keymap" as each `wtype` keyboard goes; Qt says so. A
+        // desktop's keyboard does not come and go.
+        QString errors = QString::fromUtf8(program.readAllStandardError());
+        errors.remove(QStringLiteral("qt.qpa.wayland: unknown keymap format: 0\n"));
+        QCOMPARE(errors, QString());
     }
 };
 
