@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -439,6 +440,9 @@ bool isPassingFocus(const QFocusEvent* event)
 void TNumberEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    // The platform's input method asks again now, so it lets the keys through while the edit
+    // has the focus and keeps its own state for the next edit that takes it.
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     if (entered_ && isPassingFocus(event))
         return;
     entered_ = true;
@@ -501,6 +505,15 @@ void TNumberEdit::contextMenuEvent(QContextMenuEvent* event)
         });
     }
     menu->popup(event->globalPos());
+}
+
+QVariant TNumberEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The line edit answers "enabled" itself, whatever the widget attribute says, and an input
+    // method that is on would take every digit into its pre-edit.
+    if (query == Qt::ImEnabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query);
 }
 
 void TNumberEdit::inputMethodEvent(QInputMethodEvent* event)

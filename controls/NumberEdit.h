@@ -58,6 +58,8 @@ public:
 
     bool Modified() const { return isModified(); }
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     void OnChange();
     void OnEnter();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -638,6 +639,23 @@ private slots:
         im.setCommitString(QStringLiteral("xyz"));
         QApplication::sendEvent(&e, &im);
         QCOMPARE(e.text(), QStringLiteral("5"));
+    }
+
+    // What the platform's input method asks of the focus object before it takes a key.
+    void inputMethodOffWhileFocused()
+    {
+        const auto enabled = [](Qt::InputMethodQueries queries) {
+            QInputMethodQueryEvent query(queries);
+            QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+            return query.value(Qt::ImEnabled);
+        };
+        Form f;
+        QVERIFY(f.focusEdit());
+        QCOMPARE(QGuiApplication::focusObject(), f.edit);
+        QCOMPARE(enabled(Qt::ImEnabled), QVariant(false));
+        QCOMPARE(enabled(Qt::ImQueryAll), QVariant(false));
+        QVERIFY(f.leave());
+        QCOMPARE(enabled(Qt::ImEnabled), QVariant(true));
     }
 
     void focusEnter_data()

@@ -101,6 +101,9 @@ private slots:
         const QString exec = desktopValue(desktopEntry(), QStringLiteral("Exec")).section(u' ', 0, 0);
         QVERIFY(QFileInfo(path(QStringLiteral("bin/") + exec)).isExecutable());
         QCOMPARE(desktopValue(desktopEntry(), QStringLiteral("Icon")), kAppId);
+        // The class of the X11 window (the application name), which matches a window to its
+        // entry under X11 and XWayland.
+        QCOMPARE(desktopValue(desktopEntry(), QStringLiteral("StartupWMClass")), QStringLiteral("BINGO"));
     }
 
     void iconsHaveTheSizesOfTheirFolders()

@@ -17,13 +17,14 @@ class TestPackage : public QObject {
     QString deb;
     QString root() const { return work.path() + QStringLiteral("/root"); }
 
-    QString dependsField() const
+    QString controlField(const QString& name) const
     {
-        QString depends;
-        if (RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}, &depends) != 0)
-            return QStringLiteral("<dpkg-deb failed> ") + depends;
-        return depends.trimmed();
+        QString value;
+        if (RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, name}, &value) != 0)
+            return QStringLiteral("<dpkg-deb failed> ") + value;
+        return value.trimmed();
     }
+    QString dependsField() const { return controlField(QStringLiteral("Depends")); }
 
     // Each alternative of each entry ("name (op version)"), blanks trimmed.
     static QStringList dependsAlternatives(const QString& depends)
@@ -112,6 +113,14 @@ private slots:
                 QVERIFY2(!alternative.contains(QStringLiteral("(=")) && !alternative.contains(u'<'),
                          qPrintable(depends));
         }
+    }
+
+    // A Wayland session runs the program natively, not through XWayland, where apt installs
+    // what a package recommends (its default).
+    void recommendsTheWaylandPlatform()
+    {
+        const QString recommends = controlField(QStringLiteral("Recommends"));
+        QVERIFY2(dependsAlternatives(recommends).contains(QStringLiteral("qt6-wayland")), qPrintable(recommends));
     }
 
     void layoutUnderUsr()
