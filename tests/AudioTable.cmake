@@ -1,0 +1,45 @@
+# The audio table (app/tst_soundoutput.cpp) as one CTest test a server and scene, named
+# tst_app_soundoutput:<server>:<scene>, so that one slow scene cannot take the others down: the
+# scenes are read from the table itself, and the rows of the server the machine does not have
+# report themselves skipped. Each runs alone (RUN_SERIAL), its times being what it checks.
+#
+# A scene's length is its script's (the presses, the pauses between them, the idle), not the
+# machine's: the seconds below are the longest of four runs of the lane on two cores (taskset
+# -c 0,1), plain and sanitized, each quiet and beside a CPU-bound process on one of them
+# (docs/RELIABILITY.md, "Time"); "session manager late" (PipeWire only) from Debian 13's root,
+# run the same way. Its limit is three and
+# a half times that, and never under a minute; Qt Test's watchdog ends the row 5 s earlier,
+# with a backtrace.
+set(bingo_scene_seconds
+  FirstAfterIdle 39 LaterCues 16 LoopUnderLoad 15 RestartedIdle 12 RestartedMidRoll 21 NewDefaultOutput 12
+  OutputRemovedMidRoll 14 ServerGoneAWhile 12 SessionManagerLate 20)
+
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/app/tst_soundoutput.cpp rows REGEX "^ *{\"[^\"]+\", Scene::[A-Za-z]+},")
+if(NOT rows)
+  message(FATAL_ERROR "AudioTable.cmake finds no scene in app/tst_soundoutput.cpp")
+endif()
+foreach(row ${rows})
+  string(REGEX REPLACE "^ *{\"([^\"]+)\", Scene::([A-Za-z]+)},.*" "\\1;\\2" row "${row}")
+  list(GET row 0 tag)
+  list(GET row 1 scene)
+  list(FIND bingo_scene_seconds ${scene} at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "AudioTable.cmake: the scene ${scene} has no measured limit")
+  endif()
+  math(EXPR at "${at} + 1")
+  list(GET bingo_scene_seconds ${at} measured)
+  math(EXPR limit "(${measured} * 7 + 1) / 2")
+  if(limit LESS 60)
+    set(limit 60)
+  endif()
+  math(EXPR watchdog "${limit} * 1000 - 5000")
+  foreach(server PulseAudio PipeWire)
+    set(test tst_app_soundoutput:${server}:${scene})
+    add_test(NAME ${test} COMMAND tst_app_soundoutput "everyCueHeardInOrder:${server}, ${tag}")
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${bingo_test_environment_tst_app_soundoutput};QTEST_FUNCTION_TIMEOUT=${watchdog}"
+      TIMEOUT ${limit} LABELS audio RUN_SERIAL TRUE RESOURCE_LOCK bingo_sound_server
+      SKIP_REGULAR_EXPRESSION "SKIP   : TestSoundOutput::everyCueHeardInOrder\\(${server}, [^)]*\\) (this machine's sound server is|PulseAudio links streams itself)"
+      BINGO_PROGRAM tst_app_soundoutput)
+  endforeach()
+endforeach()
