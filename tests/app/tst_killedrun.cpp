@@ -118,16 +118,13 @@ private slots:
                                                                                 : QStringLiteral("pipewire-pulse");
         const QString row = QStringLiteral("everyCueHeardInOrder:%1, loop across two boundaries under load")
                                 .arg(PrivateSoundServer::KindName(*kind));
-        // No core file for the abort: only the processes matter here.
-        QProcessEnvironment extra;
-        extra.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":disable_coredump=1"));
         killAndLookForLeftovers(
             QCoreApplication::applicationDirPath() + QStringLiteral("/tst_app_soundoutput"), {row},
             [&](const std::vector<Marked>& processes) {
                 // The server, and both of the scene's CPU-bound processes.
                 return running(processes, server) && running(processes, QStringLiteral("sh"), QStringLiteral("while")) == 2;
             },
-            signal, extra);
+            signal);
     }
 
     void displayEndsWithTheCommand()
