@@ -71,6 +71,10 @@ void killAndLookForLeftovers(const QString& program, const QStringList& argument
     QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
     const bool up = QTest::qWaitFor([&] { return helpersUp(marked(mark)) || child.state() == QProcess::NotRunning; }, 60000);
     const bool alive = child.state() == QProcess::Running;
+    QStringList before;
+    for (const Marked& m : marked(mark))
+        before << m.program;
+    qInfo("killed beside: %s", qPrintable(before.join(QStringLiteral(", "))));
     if (alive)
         ::kill(pid_t(child.processId()), signal);
     if (!child.waitForFinished(10000)) {
@@ -134,7 +138,7 @@ private slots:
         killAndLookForLeftovers(QStringLiteral(BINGO_TEST_DATA "/../support/on-xvfb"),
                                 {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec sleep 600")},
                                 [](const std::vector<Marked>& processes) {
-                                    return running(processes, QStringLiteral("sleep")) && running(processes, QStringLiteral("Xvfb"))
+                                    return running(processes, QStringLiteral("sleep"), QStringLiteral("600")) && running(processes, QStringLiteral("Xvfb"))
                                            && running(processes, QStringLiteral("openbox"));
                                 },
                                 SIGKILL, extra);
