@@ -6,13 +6,14 @@
 # A scene's length is its script's (the presses, the pauses between them, the idle), not the
 # machine's: the seconds below are the longest of four runs of the lane on two cores (taskset
 # -c 0,1), plain and sanitized, each quiet and beside a CPU-bound process on one of them
-# (docs/RELIABILITY.md, "Time"); "session manager late" (PipeWire only) from Debian 13's root,
-# run the same way. Its limit is three and
-# a half times that, and never under a minute; Qt Test's watchdog ends the row 5 s earlier,
+# (docs/RELIABILITY.md, "Time"), on PulseAudio; PipeWire's, in Debian 13's root, were shorter.
+# "Session manager late" (PipeWire only) took 7.7 s there, plus 20 s when its recorder is not
+# live after two tries of 10 s, which the row reports as a skip. A limit is three and a half
+# times the figure, and never under a minute; Qt Test's watchdog ends the row 5 s earlier,
 # with a backtrace.
 set(bingo_scene_seconds
   FirstAfterIdle 39 LaterCues 16 LoopUnderLoad 15 RestartedIdle 12 RestartedMidRoll 21 NewDefaultOutput 12
-  OutputRemovedMidRoll 14 ServerGoneAWhile 12 SessionManagerLate 20)
+  OutputRemovedMidRoll 14 ServerGoneAWhile 12 SessionManagerLate 28)
 
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/app/tst_soundoutput.cpp rows REGEX "^ *{\"[^\"]+\", Scene::[A-Za-z]+},")
 if(NOT rows)
