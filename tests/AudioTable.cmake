@@ -4,16 +4,17 @@
 # report themselves skipped. Each runs alone (RUN_SERIAL), its times being what it checks.
 #
 # A scene's length is its script's (the presses, the pauses between them, the idle), not the
-# machine's: the seconds below are the longest of four runs of the lane on two cores (taskset
-# -c 0,1), plain and sanitized, each quiet and beside a CPU-bound process on one of them
+# machine's, but for its waits on the server and the recorder: the seconds below are the
+# longest of six runs of the lane on two cores (taskset -c 0,1), plain and sanitized, each
+# quiet and twice beside a CPU-bound process on one of them
 # (docs/RELIABILITY.md, "Time"), on PulseAudio; PipeWire's, in Debian 13's root, were shorter.
 # "Session manager late" (PipeWire only) took 7.7 s there, plus 20 s when its recorder is not
 # live after two tries of 10 s, which the row reports as a skip. A limit is three and a half
 # times the figure, and never under a minute; Qt Test's watchdog ends the row 5 s earlier,
 # with a backtrace.
 set(bingo_scene_seconds
-  FirstAfterIdle 39 LaterCues 16 LoopUnderLoad 15 RestartedIdle 12 RestartedMidRoll 21 NewDefaultOutput 12
-  OutputRemovedMidRoll 14 ServerGoneAWhile 12 SessionManagerLate 28)
+  FirstAfterIdle 40 LaterCues 19 LoopUnderLoad 15 RestartedIdle 13 RestartedMidRoll 21 NewDefaultOutput 12
+  OutputRemovedMidRoll 18 ServerGoneAWhile 14 SessionManagerLate 28)
 
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/app/tst_soundoutput.cpp rows REGEX "^ *{\"[^\"]+\", Scene::[A-Za-z]+},")
 if(NOT rows)
