@@ -2,6 +2,8 @@
 // What the release tests share: the installed layout, running tools, and starting the real
 // program with the startup probe (probe/StartupProbe.cpp) in a private home.
 
+#include "support/TiedProcess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,6 +51,7 @@ inline QStringList FilesBelow(const QString& prefix)
 inline int RunTool(const QString& program, const QStringList& args, QString* output = nullptr)
 {
     QProcess p;
+    bingotest::TieToThisProcess(p);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
     const bool done = p.waitForFinished(240000);
@@ -84,6 +87,7 @@ inline ProgramStart StartWithProbe(const QString& program)
     env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("bingostartupprobe"));
 
     QProcess p;
+    bingotest::TieToThisProcess(p);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(home.path());

@@ -4,6 +4,7 @@
 #include "support/MessageScript.h"
 #include "support/PrivateSoundServer.h"
 #include "support/SinkRecorder.h"
+#include "support/TiedProcess.h"
 
 #include "app/FrmSpU.h"
 #include "controls/NumberEdit.h"
@@ -32,8 +33,10 @@ class Load {
 public:
     Load()
     {
-        for (QProcess& p : hogs_)
+        for (QProcess& p : hogs_) {
+            TieToThisProcess(p);
             p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        }
     }
     ~Load()
     {

@@ -1,5 +1,7 @@
 #include "support/PrivateSoundServer.h"
 
+#include "support/TiedProcess.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,7 @@ PrivateSoundServer::PrivateSoundServer(SoundServerKind kind) : kind_(kind)
         const QString bus = run_ + QStringLiteral("/bus");
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + bus);
         bus_.setProcessEnvironment(env_);
+        TieToThisProcess(bus_);
         bus_.setStandardOutputFile(QProcess::nullDevice());
         bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--address=unix:path=") + bus,
                                                    QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
@@ -108,6 +111,7 @@ bool PrivateSoundServer::fail(const QString& why)
 bool PrivateSoundServer::startProcess(QProcess& process, const QString& program, const QStringList& arguments)
 {
     process.setProcessEnvironment(env_);
+    TieToThisProcess(process);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(dir_.filePath(QFileInfo(program).fileName() + QStringLiteral(".log")), QIODevice::Append);
     process.start(program, arguments);
@@ -200,6 +204,7 @@ std::optional<QString> PrivateSoundServer::pactl(const QStringList& arguments)
     QProcessEnvironment env = env_;
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket_);
     process.setProcessEnvironment(env);
+    TieToThisProcess(process);
     process.start(QStringLiteral("pactl"), arguments);
     if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();

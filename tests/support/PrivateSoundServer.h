@@ -4,7 +4,8 @@
 // runtime folder, with one null sink "bingo" made the default; every process is stopped by its
 // process id. PULSE_SERVER names its socket for this process while it exists, so the program
 // under test (through pulsesink) and the recorder (SinkRecorder) find it; the socket stays at
-// the same place when the server is stopped and started again.
+// the same place when the server is stopped and started again. Each process runs in the
+// foreground, tied to the test (TiedProcess): a killed test leaves none of them behind.
 
 #include <QProcess>
 #include <QString>

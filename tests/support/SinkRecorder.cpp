@@ -1,11 +1,12 @@
 #include "support/SinkRecorder.h"
 
+#include "support/SoundSearch.h"
+
 #include <QFile>
 #include <QTest>
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace bingotest {
 
@@ -157,54 +158,6 @@ std::size_t SinkRecorder::IndexAt(SteadyTime t) const
     return std::size_t(std::max<std::int64_t>(0, (since.count() * kSoundRate + 500'000'000) / 1'000'000'000));
 }
 
-namespace {
-
-// Other sounds may play at the same moment; alone, a sound matches at about 1.
-constexpr double kMatches = 0.5;
-// Long enough that a repeated note or stroke does not match its own repetition.
-constexpr std::size_t kSignature = kSoundRate / 2;
-
-} // namespace
-
-namespace {
-
-// How well `sound` matches `in` at `lag`, from every `step`th sample: 1 for the same waveform.
-double score(const std::vector<float>& in, const std::vector<float>& sound, std::size_t n, std::size_t lag,
-             std::size_t step)
-{
-    double dot = 0, energy = 0, soundEnergy = 0;
-    for (std::size_t k = 0; k < n; k += step) {
-        const double v = in[lag + k];
-        dot += v * sound[k];
-        energy += v * v;
-        soundEnergy += double(sound[k]) * sound[k];
-    }
-    return energy > 0 && soundEnergy > 0 ? dot / std::sqrt(energy * soundEnergy) : 0;
-}
-
-} // namespace
-
-// A coarse search on every fourth sample and lag, then the lags around the best one in full.
-SinkRecorder::Match SinkRecorder::bestMatch(const std::vector<float>& in, const std::vector<float>& sound,
-                                            std::size_t first, std::size_t last) const
-{
-    constexpr std::size_t kStep = 4;
-    const std::size_t n = std::min(sound.size(), kSignature);
-    Match best;
-    if (n == 0 || in.size() < n)
-        return best;
-    last = std::min(last, in.size() - n);
-    for (std::size_t lag = first; lag <= last; lag += kStep)
-        if (const double s = score(in, sound, n, lag, kStep); s > best.score)
-            best = {lag, s};
-    const std::size_t around = best.at;
-    best.score = 0;
-    for (std::size_t lag = around > first + kStep ? around - kStep : first; lag <= std::min(last, around + kStep); ++lag)
-        if (const double s = score(in, sound, n, lag, 1); s > best.score)
-            best = {lag, s};
-    return best;
-}
-
 std::optional<SteadyTime> SinkRecorder::Find(const std::vector<float>& start, SteadyTime from, SteadyTime to) const
 {
     return FindTogether({start}, from, to).front();
@@ -213,37 +166,9 @@ std::optional<SteadyTime> SinkRecorder::Find(const std::vector<float>& start, St
 std::vector<std::optional<SteadyTime>> SinkRecorder::FindTogether(const std::vector<std::vector<float>>& sounds,
                                                                   SteadyTime from, SteadyTime to) const
 {
-    std::vector<float> left = samples_;
-    std::vector<std::optional<SteadyTime>> found(sounds.size());
-    std::vector<bool> done(sounds.size(), false);
-    for (std::size_t round = 0; round < sounds.size(); ++round) {
-        std::size_t which = sounds.size();
-        Match best;
-        for (std::size_t i = 0; i < sounds.size(); ++i) {
-            if (done[i])
-                continue;
-            const Match m = bestMatch(left, sounds[i], IndexAt(from), IndexAt(to));
-            if (which == sounds.size() || m.score > best.score) {
-                which = i;
-                best = m;
-            }
-        }
-        done[which] = true;
-        if (best.score < kMatches)
-            continue;
-        found[which] = TimeOf(best.at);
-        // Take the sound out at the level it was heard.
-        const std::vector<float>& sound = sounds[which];
-        const std::size_t n = std::min(sound.size(), left.size() - best.at);
-        double dot = 0, energy = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            dot += double(left[best.at + k]) * sound[k];
-            energy += double(sound[k]) * sound[k];
-        }
-        const double gain = energy > 0 ? dot / energy : 0;
-        for (std::size_t k = 0; k < n; ++k)
-            left[best.at + k] -= float(gain * sound[k]);
-    }
+    std::vector<std::optional<SteadyTime>> found;
+    for (const std::optional<std::size_t>& at : bingotest::FindTogether(samples_, sounds, IndexAt(from), IndexAt(to)))
+        found.push_back(at ? std::optional(TimeOf(*at)) : std::nullopt);
     return found;
 }
 

@@ -41,7 +41,7 @@ public:
     std::size_t IndexAt(SteadyTime t) const;
 
     // Where the sound that begins with `start` begins in the recording between the moments
-    // `from` and `to`: the best match of its waveform, when it matches well.
+    // `from` and `to`: the best match of its waveform, when it matches well (SoundSearch).
     std::optional<SteadyTime> Find(const std::vector<float>& start, SteadyTime from, SteadyTime to) const;
     // The same for sounds that begin together: the best match is found first and taken out of
     // the recording whole, so that the others are found in what is left. `sounds` are whole.
@@ -49,12 +49,6 @@ public:
                                                         SteadyTime from, SteadyTime to) const;
 
 private:
-    struct Match {
-        std::size_t at = 0;
-        double score = 0;
-    };
-    Match bestMatch(const std::vector<float>& in, const std::vector<float>& start, std::size_t first,
-                    std::size_t last) const;
     void received(std::chrono::nanoseconds at, const float* data, std::size_t count);
     GstElement* bin_ = nullptr;
     std::mutex mutex_;
