@@ -1,5 +1,7 @@
 #include "support/OtherUser.h"
 
+#include "support/TiedProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -47,8 +49,10 @@ QString RunAsOtherUser(const char* testFunction)
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(QString::fromStdString(folder));
     child.setProcessChannelMode(QProcess::MergedChannels);
+    // The change of user clears the tie, so setpriv sets it again for the run it starts.
+    bingotest::TieToThisProcess(child);
     child.start(QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                {QStringLiteral("--pdeathsig=KILL"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
                  QCoreApplication::applicationFilePath(), QString::fromLatin1(testFunction)});
     if (!child.waitForFinished(120000)) {
         child.kill();
