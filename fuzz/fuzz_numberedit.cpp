@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
+#include <sanitizer/lsan_interface.h>
 
 using controls::TNumberEdit;
 using bingofuzz::DrawNumber;
@@ -201,5 +203,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         step(*edit, in);
     edit.reset();
     QCoreApplication::processEvents();
+    // The application lives to the end of the process (ended, it would run after the
+    // toolkit's globals are gone). Their destruction at exit drops what they still hold for it
+    // (Qt 6.11: its FreeType data), which a leak check after them takes for lost; so the check
+    // runs as the process begins to end, after the globals of the first input were made and
+    // before they go. Each input is checked for leaks on its own by libFuzzer as before.
+    static const int checkBeforeTeardown = std::atexit([] { __lsan_do_leak_check(); });
+    (void)checkBeforeTeardown;
     return 0;
 }

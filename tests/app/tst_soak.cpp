@@ -204,12 +204,17 @@ class TestSoak : public QObject {
         check(Phase::Ready, "a new game");
         expect(w->Game().Zansu() == w->Game().MaxNo() && d->called().empty(), QStringLiteral("a new game is not fresh"), "a new game");
         // Between games no dialog's sound is left open: a chime that outlived its dialog would
-        // add its pipeline's files at every chance.
-        const int files = openFiles();
-        if (gamesStarted == 20)
+        // add its pipeline's files at every chance. An output whose stream was still being made
+        // is taken down in a thread of its own (sound/Pipeline.cpp), on a busy machine a while
+        // after its dialog: its files are waited for, 30 s at most.
+        int files = openFiles();
+        if (gamesStarted == 20) {
             filesAtGame20 = files;
-        else if (gamesStarted > 20)
-            expect(files <= filesAtGame20 + 32, QStringLiteral("%1 open files, %2 at game 20").arg(files).arg(filesAtGame20), "a new game");
+        } else if (gamesStarted > 20) {
+            const auto givenBack = [&] { return (files = openFiles()) <= filesAtGame20 + 32; };
+            const bool ok = givenBack() || QTest::qWaitFor(givenBack, 30000);
+            expect(ok, QStringLiteral("%1 open files, %2 at game 20").arg(files).arg(filesAtGame20), "a new game");
+        }
     }
 
     // One roll: start, a few ticks, then the stop and its settle, or a new game in the middle.

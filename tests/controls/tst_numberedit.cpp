@@ -95,6 +95,10 @@ void setClipboard(const QString& text, QClipboard::Mode mode = QClipboard::Clipb
     QApplication::clipboard()->setText(text, mode);
 }
 
+// A wait on the display server (Xvfb in tst_controls_numberedit_x11): it answers within
+// milliseconds, a busy two-core machine can hold it for seconds.
+constexpr int kDisplay = 30000;
+
 // A window with the edit and a second control to move the focus to.
 struct Form {
     QWidget window;
@@ -107,18 +111,18 @@ struct Form {
         layout->addWidget(other);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kDisplay));
         leave();
     }
     bool focusEdit()
     {
         edit->setFocus(Qt::TabFocusReason);
-        return QTest::qWaitFor([&] { return edit->hasFocus(); });
+        return QTest::qWaitFor([&] { return edit->hasFocus(); }, kDisplay);
     }
     bool leave()
     {
         other->setFocus(Qt::TabFocusReason);
-        return QTest::qWaitFor([&] { return other->hasFocus(); });
+        return QTest::qWaitFor([&] { return other->hasFocus(); }, kDisplay);
     }
 };
 

@@ -94,8 +94,8 @@ file(CONFIGURE OUTPUT ${BINGO_LAYER_PROBES}/tree.txt CONTENT "${lines}\n")
 add_test(NAME tst_layers_no_include_climbs
   COMMAND ${CMAKE_COMMAND} -DSOURCES=${BINGO_LAYER_PROBES}/tree.txt -DSTAMP=${BINGO_LAYER_PROBES}/tree.checked
           -P ${CMAKE_SOURCE_DIR}/cmake/IncludesStayInside.cmake)
-set_tests_properties(tst_layers_no_include_climbs PROPERTIES LABELS fast)
+set_tests_properties(tst_layers_no_include_climbs PROPERTIES LABELS fast TIMEOUT 300)
 add_test(NAME tst_release_no_qt_internals
   COMMAND ${CMAKE_COMMAND} -DSOURCES=${BINGO_LAYER_PROBES}/tree.txt
           -P ${CMAKE_SOURCE_DIR}/tests/release/NoQtInternals.cmake)
-set_tests_properties(tst_release_no_qt_internals PROPERTIES LABELS release)
+set_tests_properties(tst_release_no_qt_internals PROPERTIES LABELS release TIMEOUT 300)
