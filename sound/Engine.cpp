@@ -1,7 +1,7 @@
 #include "sound/Engine.h"
 
 #include "sound/AudioOutputSigns.h"
-#include "sound/Pipeline.h"
+#include "sound/Elements.h"
 
 #include <gst/gst.h>
 
