@@ -1,237 +1,239 @@
 #include "sound/Outputs.h"
 
-#include "sound/Pipeline.h"
-#include "sound/ServerWatch.h"
+#include "sound/Log.h"
 
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 namespace sound {
 
 namespace {
 
-constexpr int kProbeEveryMs = 200;
+const char* reasonOf(Outputs::Why why)
+{
+    switch (why) {
+    case Outputs::Why::OutputFailed:
+        return "an output failed";
+    case Outputs::Why::SocketsChanged:
+        return "the server's sockets changed";
+    case Outputs::Why::StreamNotMade:
+        return "a stream was not made in time";
+    case Outputs::Why::ProbeHeard:
+        return "the probe's stream was made";
+    case Outputs::Why::Retry:
+        return "silent though a server's socket is there";
+    }
+    return "";
+}
 
-void watchProbe();
+const char* nameOf(const QByteArray& sink)
+{
+    return sink.isEmpty() ? "the silent sink" : sink.constData();
+}
 
 } // namespace
 
-Outputs& outputs()
+Outputs::Outputs()
+    : policy_([] { return std::chrono::steady_clock::now(); }),
+      watch_([this] { schedule(policy_.SocketsChanged(), Why::SocketsChanged); })
 {
-    static Outputs* all = new Outputs;   // never destroyed: outputs may outlive static objects
-    return *all;
 }
 
-QByteArray currentSink()
+Outputs::~Outputs() = default;
+
+std::unique_ptr<Output> Outputs::make(const QByteArray& sinkFactory)
 {
-    Outputs& all = outputs();
-    if (!all.chosen) {
-        all.chosen = true;
-        all.sink = chooseSink();
-        all.mark = socketMark();
-        watchSockets();
-    }
-    return all.sink;
+    // The streaming threads' reports are only queued into the UI thread.
+    return Output::Make(sinkFactory, policy_.Generation(), [this](unsigned generation) {
+        QMetaObject::invokeMethod(&context_, [this, generation] { outputFailed(generation); }, Qt::QueuedConnection);
+    });
 }
-
-namespace {
-
 
 // A new output on the sink given, resting at the start; nothing when it cannot be.
-std::unique_ptr<Output> restingOutput(const QByteArray& sinkFactory)
+std::unique_ptr<Output> Outputs::resting(const QByteArray& sinkFactory)
 {
-    std::unique_ptr<Output> output = makeOutput(sinkFactory);
-    if (output && !rest(*output, 0))
-        destroy(std::move(output));
+    std::unique_ptr<Output> output = make(sinkFactory);
+    if (output && !output->Rest(0))
+        output.reset();
     return output;
 }
 
-void makeSpare()
+QByteArray Outputs::currentSink()
 {
-    Outputs& all = outputs();
-    if (!all.spare)
-        all.spare = restingOutput(currentSink());
-
-} // namespace
-
+    if (!chosen_) {
+        chosen_ = true;
+        sink_ = watch_.ChooseSink();
+        watch_.Remember();
+        qCDebug(lcSound, "outputs on %s", nameOf(sink_));
+        noteHeard(!sink_.isEmpty(), "no audio output");
+    }
+    return sink_;
 }
 
-std::unique_ptr<Output> takeOutput(Pipeline* feeder)
+void Outputs::makeSpare()
 {
-    Outputs& all = outputs();
+    if (!spare_)
+        spare_ = resting(currentSink());
+}
+
+std::unique_ptr<Output> Outputs::Take(Feeder* feeder)
+{
     std::unique_ptr<Output> output;
-    if (all.spare && all.spare->generation == all.generation)
-        output = std::move(all.spare);
+    if (spare_ && spare_->Generation() == policy_.Generation())
+        output = std::move(spare_);
     else
-        output = makeOutput(currentSink());
+        output = make(currentSink());
     if (!output)
         return output;
-    {
-        std::lock_guard lock(output->mutex);
-        output->feeder = feeder;
-    }
+    output->SetFeeder(feeder);
     // The next file opened finds a spare at once.
-    QTimer::singleShot(0, &all.context, &makeSpare);
+    QTimer::singleShot(0, &context_, [this] { makeSpare(); });
     return output;
 }
 
-void giveBack(std::unique_ptr<Output> output)
+void Outputs::GiveBack(std::unique_ptr<Output> output)
 {
     if (!output)
         return;
-    {
-        std::lock_guard lock(output->mutex);
-        output->feeder = nullptr;
-    }
-    Outputs& all = outputs();
-    if (all.spare || output->generation != all.generation) {
-        destroy(std::move(output));
+    output->SetFeeder(nullptr);
+    if (spare_ || output->Generation() != policy_.Generation() || !output->Rest(0))
         return;
-    }
-    if (!rest(*output, 0)) {
-        destroy(std::move(output));
-        return;
-    }
-    all.spare = std::move(output);
+    spare_ = std::move(output);
 }
 
-namespace {
+void Outputs::Join(OutputUser* user)
+{
+    users_.push_back(user);
+}
+
+void Outputs::Leave(OutputUser* user)
+{
+    std::erase(users_, user);
+}
+
+bool Outputs::ServerChanged() const
+{
+    return watch_.Changed();
+}
+
+void Outputs::schedule(std::optional<int> afterMs, Why why)
+{
+    if (!afterMs)
+        return;
+    QTimer::singleShot(*afterMs, &context_, [this, why] {
+        policy_.DueResetRuns();
+        Reset(why);
+    });
+}
+
+void Outputs::outputFailed(unsigned generation)
+{
+    schedule(policy_.OutputFailed(generation), Why::OutputFailed);
+}
+
+void Outputs::noteHeard(bool heard, const char* why)
+{
+    if (heard_ == heard)
+        return;
+    const bool first = !heard_;
+    heard_ = heard;
+    if (heard && first)
+        return;   // the sink chosen was said
+    if (heard)
+        qCDebug(lcSound, "heard again, on %s", sink_.constData());
+    else
+        qCDebug(lcSound, "silent: %s", why);
+}
 
 // While the outputs are silent because the server made no stream: one output on the server
 // waits for its stream, looked at now and then; once it is made (WirePlumber is back), every
 // output is made on the server again. Only this one output waits, however long it takes.
-void watchProbe()
+void Outputs::watchProbe()
 {
-    Outputs& all = outputs();
-    if (!all.sink.isEmpty()) {   // the outputs were made on a server since
-        all.probing = false;
-        destroy(std::move(all.probe));
+    const bool onServer = !sink_.isEmpty();   // the outputs were made on a server since
+    const bool streamMade = !onServer && probe_ && probe_->Settled(0);
+    switch (policy_.Probed(onServer, streamMade)) {
+    case ResetPolicy::ProbeNext::Stop:
+        qCDebug(lcSound, "probe over: the outputs are on a server again");
+        probe_.reset();
+        return;
+    case ResetPolicy::ProbeNext::Reset:
+        qCDebug(lcSound, "probe's stream made");
+        Reset(Why::ProbeHeard);
+        return;
+    case ResetPolicy::ProbeNext::Again:
+        if (!probe_) {
+            probe_ = resting(watch_.ChooseSink());
+            if (probe_ && !probe_->Heard()) {
+                qCDebug(lcSound, "probe: no server answers");
+                probe_.reset();
+            } else if (probe_) {
+                qCDebug(lcSound, "probe waits for its stream on %s", probe_->Sink().constData());
+            }
+        }
+        QTimer::singleShot(ResetPolicy::kProbeEveryMs, &context_, [this] { watchProbe(); });
         return;
     }
-    if (!all.probe) {
-        all.probe = restingOutput(chooseSink());
-        if (all.probe && !all.probe->heard)   // no server answers: not a probe
-            destroy(std::move(all.probe));
-    } else if (settled(*all.probe, 0)) {
-        all.probing = false;
-        ResetOutputs();
-        return;
-    }
-    QTimer::singleShot(kProbeEveryMs, &all.context, &watchProbe);
 }
 
-} // namespace
-
-void scheduleReset(int afterMs)
+void Outputs::Reset(Why why)
 {
-    Outputs& all = outputs();
-    if (all.resetDue)
-        return;
-    all.resetDue = true;
-    QTimer::singleShot(afterMs, &all.context, [] {
-        outputs().resetDue = false;
-        ResetOutputs();
-    });
-}
-
-// A burst of failures (a server going away fails every output) makes one reset; resets follow
-// one another at most twice a second.
-void outputFailed(unsigned generation)
-{
-    using namespace std::chrono;
-    if (generation != outputs().generation)
-        return;
-    const auto since = steady_clock::now() - outputs().lastReset;
-    scheduleReset(since < 500ms ? int(duration_cast<milliseconds>(500ms - since).count()) : 0);
-}
-
-void ResetOutputs(bool silentForNow)
-{
-    Outputs& all = outputs();
-    all.lastReset = std::chrono::steady_clock::now();
-    ++all.generation;
-    // Every output goes to NULL before any is made again: only then do the sinks of the process
-    // give up the server connection they share.
+    const unsigned generation = policy_.Begin();
+    // Every output goes to NULL before any is made again.
     struct Was {
-        Pipeline* pipeline;
+        OutputUser* user;
         std::optional<qint64> playingAt;
     };
     std::vector<Was> was;
-    for (Pipeline* pipeline : all.pipelines) {
-        bool atEnd = false;
-        {
-            std::lock_guard lock(pipeline->mutex_);
-            atEnd = pipeline->atEnd_;
-        }
-        // A play that ran out rests at the start; one that was sounding goes on from its place.
-        std::optional<qint64> at;
-        if (pipeline->playing_ && !atEnd)
-            at = pipeline->Position().value_or(0);
-        was.push_back({pipeline, at});
-        std::unique_ptr<Output> output = std::move(pipeline->output_);
-        {
-            std::lock_guard lock(output->mutex);
-            output->feeder = nullptr;
-        }
-        destroy(std::move(output));
-    }
-    destroy(std::move(all.spare));
-    all.chosen = true;
+    for (OutputUser* user : users_)
+        was.push_back({user, user->GiveUpOutput()});
+    spare_.reset();
+    chosen_ = true;
     // After an output whose stream was not made, silent until a probe's stream is (watchProbe).
-    const QByteArray wanted = chooseSink();
-    const bool unsettled = silentForNow && !wanted.isEmpty();
-    all.sink = unsettled ? QByteArray() : wanted;
-    destroy(std::move(all.probe));
-    all.mark = socketMark();
-    watchSockets();
+    const QByteArray wanted = watch_.ChooseSink();
+    const bool unsettled = why == Why::StreamNotMade && !wanted.isEmpty();
+    sink_ = unsettled ? QByteArray() : wanted;
+    probe_.reset();
+    watch_.Remember();
+    qCDebug(lcSound, "reset: %s; generation %u, outputs on %s", reasonOf(why), generation, nameOf(sink_));
     bool silent = false;
     for (const Was& w : was) {
-        Pipeline* pipeline = w.pipeline;
-        pipeline->output_ = makeOutput(all.sink);
-        if (!pipeline->output_) {
-            std::erase(all.pipelines, pipeline);
+        std::unique_ptr<Output> output = make(sink_);
+        if (!output) {
+            std::erase(users_, w.user);
             continue;
         }
-        {
-            std::lock_guard lock(pipeline->output_->mutex);
-            pipeline->output_->feeder = pipeline;
-        }
-        silent = silent || !pipeline->output_->heard;
-        pipeline->restAt(w.playingAt.value_or(0));
-        if (w.playingAt)
-            pipeline->playing_ = gst_element_set_state(pipeline->output_->bin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
-        if (pipeline->playing_)
-            pipeline->restingAt_.reset();
+        silent = silent || !output->Heard();
+        w.user->GoOnWith(std::move(output), w.playingAt);
     }
     // A play that goes on must not wait for a stream the server does not make: one that has not
     // settled by the time a play would goes on silently instead, and so ends in time.
     const bool resumed = std::any_of(was.begin(), was.end(), [](const Was& w) { return w.playingAt.has_value(); });
     if (resumed && !silent)
-        QTimer::singleShot(int(kSettleWait / GST_MSECOND), &all.context, [generation = all.generation] {
-            if (generation != outputs().generation)
+        QTimer::singleShot(int(kSettleWaitNs / 1'000'000), &context_, [this, generation] {
+            if (generation != policy_.Generation())
                 return;
-            for (Pipeline* pipeline : outputs().pipelines)
-                if (pipeline->playing_ && pipeline->output_->heard && !settled(*pipeline->output_, 0)) {
-                    ResetOutputs(true);
+            for (OutputUser* user : users_)
+                if (user->PlaysUnsettled()) {
+                    Reset(Why::StreamNotMade);
                     return;
                 }
         });
     makeSpare();
-    if (unsettled) {
+    noteHeard(!sink_.isEmpty() && !silent && (!spare_ || spare_->Heard()),
+              unsettled ? "the server made no stream in time" : wanted.isEmpty() ? "no audio output" : "no server answers");
+    const ResetPolicy::Next next = policy_.AfterReset(unsettled, silent, !wanted.isEmpty());
+    if (next.what == ResetPolicy::Next::Probe) {
         // The server answers but makes no stream: silent until it does.
-        if (!std::exchange(all.probing, true))
-            QTimer::singleShot(kProbeEveryMs, &all.context, &watchProbe);
-    } else if (silent && !wanted.isEmpty() && all.retries < 6) {
-        // A socket that is there while no server answers yet: try again a few times, a little
-        // later each time.
-        QTimer::singleShot(200 << all.retries, &all.context, [] {
-            if (outputs().pipelines.empty() || outputs().pipelines.front()->output_->heard)
+        QTimer::singleShot(next.afterMs, &context_, [this] { watchProbe(); });
+    } else if (next.what == ResetPolicy::Next::Retry) {
+        // A socket that is there while no server answers yet: tried again a little later.
+        QTimer::singleShot(next.afterMs, &context_, [this] {
+            if (users_.empty() || users_.front()->Heard())
                 return;
-            ResetOutputs();
+            Reset(Why::Retry);
         });
-        ++all.retries;
-    } else if (!silent) {
-        all.retries = 0;
     }
 }
 

@@ -2,14 +2,16 @@
 
 #include "sound/AudioOutputSigns.h"
 #include "sound/Engine.h"
-#include "sound/Outputs.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QStringList>
 #include <sys/stat.h>
 
 namespace sound {
+
+namespace {
 
 // The places where a sound server's socket lies for this process.
 QStringList socketPaths()
@@ -46,16 +48,32 @@ QByteArray socketMark()
     return mark;
 }
 
-// The folders of the sockets, or the nearest that exists, watched for sockets made or removed.
-void watchSockets()
+} // namespace
+
+ServerWatch::ServerWatch(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+ServerWatch::~ServerWatch() = default;
+
+void ServerWatch::Remember()
 {
-    Outputs& all = outputs();
-    if (!all.watcher) {
-        all.watcher = new QFileSystemWatcher(&all.context);
-        QObject::connect(all.watcher, &QFileSystemWatcher::directoryChanged, &all.context, [] {
-            watchSockets();
-            if (socketMark() != outputs().mark)
-                scheduleReset(0);
+    mark_ = socketMark();
+    watch();
+}
+
+bool ServerWatch::Changed() const
+{
+    return socketMark() != mark_;
+}
+
+// The folders of the sockets, or the nearest that exists, watched for sockets made or removed.
+void ServerWatch::watch()
+{
+    if (!watcher_) {
+        watcher_ = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(), [this] {
+            watch();
+            if (Changed())
+                changed_();
         });
     }
     QStringList folders;
@@ -66,26 +84,23 @@ void watchSockets()
         if (QFileInfo(folder).isDir() && folder != QStringLiteral("/") && !folders.contains(folder))
             folders << folder;
     }
-    const QStringList watched = all.watcher->directories();
+    const QStringList watched = watcher_->directories();
     for (const QString& folder : watched)
         if (!folders.contains(folder))
-            all.watcher->removePath(folder);
+            watcher_->removePath(folder);
     for (const QString& folder : folders)
         if (!watched.contains(folder))
-            all.watcher->addPath(folder);
+            watcher_->addPath(folder);
 }
 
-// The sink to play into now: the engine's choice, or, where the engine found none and a server
-// has come since, the one found now. Empty: the silent sink.
-QByteArray chooseSink()
+QByteArray ServerWatch::ChooseSink()
 {
     const Engine& engine = WaitEngine();
     if (!engine.sink.isEmpty())
         return engine.sink;
-    static QByteArray found;
-    if (found.isEmpty() && HasAudioOutputSigns(SystemAudioPlaces()))
-        found = FindAudioOutput();
-    return found;
+    if (found_.isEmpty() && HasAudioOutputSigns(SystemAudioPlaces()))
+        found_ = FindAudioOutput();
+    return found_;
 }
 
 } // namespace sound
