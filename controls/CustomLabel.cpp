@@ -1,5 +1,6 @@
 #include "controls/CustomLabel.h"
 
+#include "controls/Change.h"
 #include "platform/DrawText.h"
 
 #include <QEvent>
@@ -50,10 +51,8 @@ TColor TCustomLabel::Color() const
 
 void TCustomLabel::SetColor(TColor color)
 {
-    if (color == color_)
-        return;
-    color_ = color;
-    Invalidate();
+    if (controls::Change(color_, color))
+        Invalidate();
 }
 
 TColor TCustomLabel::FontColor() const
@@ -63,10 +62,8 @@ TColor TCustomLabel::FontColor() const
 
 void TCustomLabel::SetFontColor(TColor color)
 {
-    if (color == fontColor_)
-        return;
-    fontColor_ = color;
-    Invalidate();
+    if (controls::Change(fontColor_, color))
+        Invalidate();
 }
 
 bool TCustomLabel::Transparent() const
@@ -76,9 +73,8 @@ bool TCustomLabel::Transparent() const
 
 void TCustomLabel::SetTransparent(bool transparent)
 {
-    if (transparent == transparent_)
+    if (!controls::Change(transparent_, transparent))
         return;
-    transparent_ = transparent;
     // What lies beneath shows through only when Qt paints it first.
     setAttribute(Qt::WA_OpaquePaintEvent, !transparent_);
     Invalidate();
@@ -91,10 +87,8 @@ TAlignment TCustomLabel::Alignment() const
 
 void TCustomLabel::SetAlignment(TAlignment alignment)
 {
-    if (alignment == alignment_)
-        return;
-    alignment_ = alignment;
-    Invalidate();
+    if (controls::Change(alignment_, alignment))
+        Invalidate();
 }
 
 TTextLayout TCustomLabel::Layout() const
@@ -104,10 +98,8 @@ TTextLayout TCustomLabel::Layout() const
 
 void TCustomLabel::SetLayout(TTextLayout layout)
 {
-    if (layout == layout_)
-        return;
-    layout_ = layout;
-    Invalidate();
+    if (controls::Change(layout_, layout))
+        Invalidate();
 }
 
 bool TCustomLabel::WordWrap() const
@@ -117,9 +109,8 @@ bool TCustomLabel::WordWrap() const
 
 void TCustomLabel::SetWordWrap(bool wordWrap)
 {
-    if (wordWrap == wordWrap_)
+    if (!controls::Change(wordWrap_, wordWrap))
         return;
-    wordWrap_ = wordWrap;
     AdjustBounds();
     Invalidate();
 }
@@ -131,9 +122,8 @@ bool TCustomLabel::ShowAccelChar() const
 
 void TCustomLabel::SetShowAccelChar(bool show)
 {
-    if (show == showAccelChar_)
+    if (!controls::Change(showAccelChar_, show))
         return;
-    showAccelChar_ = show;
     AdjustBounds();
     Invalidate();
 }
@@ -145,9 +135,8 @@ bool TCustomLabel::AutoSize() const
 
 void TCustomLabel::SetAutoSize(bool autoSize)
 {
-    if (autoSize == autoSize_)
+    if (!controls::Change(autoSize_, autoSize))
         return;
-    autoSize_ = autoSize;
     AdjustBounds();
 }
 

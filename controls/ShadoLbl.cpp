@@ -1,5 +1,6 @@
 #include "controls/ShadoLbl.h"
 
+#include "controls/Change.h"
 #include "platform/DrawText.h"
 #include "platform/Exception.h"
 #include "platform/Fonts.h"
@@ -30,34 +31,26 @@ TShadow::TShadow() = default;
 
 void TShadow::SetVisible(bool visible)
 {
-    if (visible_ == visible)
-        return;
-    visible_ = visible;
-    changed();
+    if (controls::Change(visible_, visible))
+        changed();
 }
 
 void TShadow::SetColor(TColor color)
 {
-    if (color_ == color)
-        return;
-    color_ = color;
-    changed();
+    if (controls::Change(color_, color))
+        changed();
 }
 
 void TShadow::SetOffsetLeft(int offset)
 {
-    if (offsetLeft_ == offset)
-        return;
-    offsetLeft_ = offset;
-    changed();
+    if (controls::Change(offsetLeft_, offset))
+        changed();
 }
 
 void TShadow::SetOffsetTop(int offset)
 {
-    if (offsetTop_ == offset)
-        return;
-    offsetTop_ = offset;
-    changed();
+    if (controls::Change(offsetTop_, offset))
+        changed();
 }
 
 void TShadow::Assign(const QObject* source)
@@ -97,10 +90,8 @@ TShadowLabel::~TShadowLabel() = default;
 
 void TShadowLabel::SetEllipsis(TEllipsis ellipsis)
 {
-    if (ellipsis_ == ellipsis)
-        return;
-    ellipsis_ = ellipsis;
-    Invalidate();
+    if (controls::Change(ellipsis_, ellipsis))
+        Invalidate();
 }
 
 void TShadowLabel::SetFlickerless(bool flickerless)
@@ -110,26 +101,20 @@ void TShadowLabel::SetFlickerless(bool flickerless)
 
 void TShadowLabel::SetGradateVert(bool vertical)
 {
-    if (gradateVert_ == vertical)
-        return;
-    gradateVert_ = vertical;
-    Invalidate();
+    if (controls::Change(gradateVert_, vertical))
+        Invalidate();
 }
 
 void TShadowLabel::SetGradation(bool gradation)
 {
-    if (gradation_ == gradation)
-        return;
-    gradation_ = gradation;
-    Invalidate();
+    if (controls::Change(gradation_, gradation))
+        Invalidate();
 }
 
 void TShadowLabel::SetGradationColor(TColor color)
 {
-    if (gradationColor_ == color)
-        return;
-    gradationColor_ = color;
-    Invalidate();
+    if (controls::Change(gradationColor_, color))
+        Invalidate();
 }
 
 void TShadowLabel::SetHighlight(const TShadow* highlight)
@@ -150,26 +135,22 @@ void TShadowLabel::SetShadow(const TShadow* shadow)
 
 void TShadowLabel::SetTextGradation(TTextGradation gradation)
 {
-    if (textGradation_ == gradation)
-        return;
-    textGradation_ = gradation;
-    Invalidate();
+    if (controls::Change(textGradation_, gradation))
+        Invalidate();
 }
 
 void TShadowLabel::SetTextGradationColor(TColor color)
 {
-    if (textGradationColor_ == color)
+    if (!controls::Change(textGradationColor_, color))
         return;
-    textGradationColor_ = color;
     if (textGradation_ != tgNone)
         Invalidate();
 }
 
 void TShadowLabel::SetTextMidColor(TColor color)
 {
-    if (textMidColor_ == color)
+    if (!controls::Change(textMidColor_, color))
         return;
-    textMidColor_ = color;
     if (textGradation_ == tg3Colors)
         Invalidate();
 }

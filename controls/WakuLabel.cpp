@@ -1,5 +1,6 @@
 #include "controls/WakuLabel.h"
 
+#include "controls/Change.h"
 #include "platform/DrawText.h"
 
 #include <QFontMetrics>
@@ -35,6 +36,7 @@ bool TWakuLabel::Outline() const
     return FOutline;
 }
 
+// Repaints even when the value is the same, as this control always has (unlike its colour).
 void TWakuLabel::SetOutline(bool outline)
 {
     FOutline = outline;
@@ -48,10 +50,8 @@ TColor TWakuLabel::OutlineColor() const
 
 void TWakuLabel::SetOutlineColor(TColor color)
 {
-    if (color == FOutlineColor)
-        return;
-    FOutlineColor = color;
-    Invalidate();
+    if (controls::Change(FOutlineColor, color))
+        Invalidate();
 }
 
 void TWakuLabel::Paint(QPainter& canvas)

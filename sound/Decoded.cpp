@@ -1,7 +1,7 @@
 #include "sound/Decoded.h"
 
 #include "sound/PcmFormat.h"
-#include "sound/Pipeline.h"
+#include "sound/Elements.h"
 
 #include <gst/gst.h>
 

@@ -1,13 +1,19 @@
 #include "sound/Engine.h"
 
 #include "sound/AudioOutputSigns.h"
-#include "sound/Pipeline.h"
+#include "sound/Elements.h"
+#include "sound/Outputs.h"
+
+#include "platform/Exception.h"
+#include "platform/Handler.h"
 
 #include <gst/gst.h>
 
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <utility>
+#include <vector>
 
 namespace sound {
 
@@ -126,6 +132,60 @@ EngineNotice& EngineNotices()
 const Engine& WaitEngine()
 {
     return engine().get();
+}
+
+void FailWith(const QString& reason)
+{
+    throw platform::MediaError(reason.isEmpty() ? QStringLiteral("原因不明のエラー") : reason);
+}
+
+namespace {
+
+struct Waiter {
+    const void* who;
+    std::function<void()> ready;
+};
+
+// What the sound of the process shares, UI thread only. Never destroyed, like GStreamer itself:
+// players may be destroyed after static objects are.
+struct Shared {
+    std::vector<Waiter> waiting;   // pipelines made before the engine was begun
+    Outputs outputs;
+};
+
+Shared& shared()
+{
+    static Shared* kept = new Shared;
+    return *kept;
+}
+
+} // namespace
+
+void AwaitEngine(const void* waiter, std::function<void()> ready)
+{
+    std::vector<Waiter>& waiting = shared().waiting;
+    if (waiting.empty())
+        QObject::connect(&EngineNotices(), &EngineNotice::Ready, &EngineNotices(), [] {
+            // Every waiting pipeline learns the result before the report; the report's own
+            // event loop closes the players while it is on the screen.
+            const std::vector<Waiter> ready = std::exchange(shared().waiting, {});
+            const Engine& engine = WaitEngine();
+            for (const Waiter& waiter : ready)
+                waiter.ready();
+            if (!engine.ready && !ready.empty())
+                platform::RunHandler([&] { FailWith(engine.error); });
+        }, Qt::SingleShotConnection);
+    waiting.push_back({waiter, std::move(ready)});
+}
+
+void StopAwaiting(const void* waiter)
+{
+    std::erase_if(shared().waiting, [waiter](const Waiter& w) { return w.who == waiter; });
+}
+
+Outputs& EngineOutputs()
+{
+    return shared().outputs;
 }
 
 } // namespace sound

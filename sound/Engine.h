@@ -1,13 +1,18 @@
 #pragma once
-// GStreamer, started once per process on a thread of its own: the plugin registry, the plugins
-// the players use and the search for an audio output take tens of milliseconds of CPU. The
-// program begins it once its window is on the screen; a pipeline made before that waits for it.
+// The sound engine: GStreamer, started once per process on a thread of its own (the plugin
+// registry, the plugins the players use and the search for an audio output take tens of
+// milliseconds of CPU), and what the process's sound shares: the pool of outputs and the
+// pipelines waiting for the start. The program begins it once its window is on the screen; a
+// pipeline made before that waits for it.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace sound {
+
+class Outputs;
 
 struct Engine {
     bool ready = false;      // GStreamer started and every element the pipelines use is there
@@ -34,5 +39,15 @@ const Engine& WaitEngine();
 QByteArray FindAudioOutput();
 // Where Ready is sent from.
 EngineNotice& EngineNotices();
+
+// Until the start-up is over: `ready` is called then (UI thread), unless `waiter` stops waiting
+// first. When the engine could not start, every waiter learns it first and then one error
+// report is shown (platform::RunHandler) with GStreamer's reason.
+void AwaitEngine(const void* waiter, std::function<void()> ready);
+void StopAwaiting(const void* waiter);
+// The outputs of the process (UI thread, the engine started).
+Outputs& EngineOutputs();
+// Throws MediaError with GStreamer's reason, or "原因不明のエラー" when it gave none.
+[[noreturn]] void FailWith(const QString& reason);
 
 } // namespace sound

@@ -3,49 +3,32 @@
 // player and GStreamer. What GStreamer's threads report reaches the owner only as queued calls
 // in the UI thread.
 //
-// The file is decoded into memory once, in the background, and played through an output of its
-// own: a GStreamer pipeline from an `appsrc` that this class feeds to the audio sink, whose
-// stream to the sound server stays open and corked between plays (PAUSED, prerolled at the place
-// the next play starts from). A play uncorks it, so the sound starts within a server cycle; a
-// stream made for each play would cost a probe stream, a stream and, on PipeWire, WirePlumber's
-// linking of each, 45–91 ms. The sink plays as the data comes (sync=false), so no clock decides
-// when a long-paused stream starts. The feeding goes on from the start without a seam after a
-// play that ran out, when asked in time (Continue).
+// The file is decoded into memory once, in the background (sound/Decoded.h), and played through
+// an output of its own (sound/Output.h), which its feed (sound/Feed.h) hands the sound to. The
+// output's stream to the sound server stays open and corked between plays (PAUSED, prerolled at
+// the place the next play starts from). A play uncorks it, so the sound starts within a server
+// cycle; a stream made for each play would cost a probe stream, a stream and, on PipeWire,
+// WirePlumber's linking of each, 45–91 ms. The feeding goes on from the start without a seam
+// after a play that ran out, when asked in time (Continue).
 //
-// Outputs follow the sound server: when an output reports an error (the server went away, or
-// the sink the stream was on did), or the server's socket is made anew (a restarted server, or
-// one started after the program), every output of the process is taken down to NULL, which
-// drops the connection that all of a process's `pulsesink`s share, and made again on the server
-// there is now, or on a silent sink while there is none; each pipeline goes on as it was
-// (playing from where it stood, or resting). A spare output is kept ready for the next file that
-// is opened (the chance dialog's chime), so that it, too, starts at once.
+// The outputs follow the sound server (sound/Outputs.h): when one fails or the server's socket
+// is made anew, every output is made again and each pipeline goes on as it was (playing from
+// where it stood, or resting).
+
+#include "sound/Outputs.h"
 
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
-
-typedef struct _GstElement GstElement;
-typedef struct _GstBuffer GstBuffer;
 
 namespace sound {
 
-// The elements of a pipeline, all loaded when GStreamer starts: the file's source, the tag
-// reader for a file that begins with an ID3v2 tag, the decoding chain, the decoded sound's
-// source and the silent sink used where no audio output is found (also the decoder's end).
-inline constexpr const char* kFileSource = "filesrc";
-inline constexpr const char* kTagReader = "id3demux";
-inline constexpr const char* kDecodeChain[] = {"mpegaudioparse", "mpg123audiodec", "audioconvert", "audioresample"};
-inline constexpr const char* kSoundSource = "appsrc";
-inline constexpr const char* kSilentSink = "fakesink";
-
-struct Output;
 class Decoded;
+class Feed;
 
-class Pipeline : public QObject {
+class Pipeline : public QObject, private OutputUser {
     Q_OBJECT
 
 public:
@@ -69,12 +52,6 @@ public:
     // Milliseconds; nothing while the pipeline cannot tell.
     std::optional<qint64> Position() const;
 
-    // The output's streaming thread asks for the next piece of sound, or moves the place.
-    GstBuffer* NextPiece();
-    void MoveTo(quint64 ns);
-    // The decoding has ended (UI thread); failed when it gave nothing.
-    void DecodingOver(bool failed);
-
 signals:
     // The sound ran out (since the last Start, Halt or Continue); the sink may still be playing
     // its last fraction of a second.
@@ -90,39 +67,24 @@ private:
     bool ensureBuilt();
     void release();
     bool restAt(qint64 fromMs);
-    GstBuffer* pieceLocked();
+    void decodingOver(bool failed);
     void postEnded();
-    friend void ResetOutputs(bool silentForNow);
+
+    std::optional<qint64> GiveUpOutput() override;
+    void GoOnWith(std::unique_ptr<Output> output, std::optional<qint64> playingAt) override;
+    bool PlaysUnsettled() const override;
+    bool Heard() const override;
 
     QString path_;
     bool id3Tagged_ = false;
     qint64 lengthNs_ = 0;
     bool waiting_ = false;   // built when the sound engine is ready
     std::unique_ptr<Decoded> decoded_;
+    std::unique_ptr<Feed> feed_;
     std::unique_ptr<Output> output_;
     bool playing_ = false;              // PLAYING since the last Start
     std::optional<qint64> restingAt_;   // prerolled in PAUSED at this place (ms)
     std::atomic<unsigned> runs_{0};     // read by the streaming threads to date what they report
-
-    // Shared with the output's streaming thread.
-    mutable std::mutex mutex_;
-    qint64 frame_ = 0;        // the next frame to hand to the output
-    qint64 pts_ = 0;          // its time stamp (ns)
-    bool atEnd_ = false;      // everything handed out; the output waits
-    bool goOn_ = false;       // at the end, go on from the start
-    struct Piece {
-        qint64 pts;
-        qint64 frame;
-        qint64 frames;
-    };
-    std::deque<Piece> handed_;   // what the output holds, to tell the place being heard
-    mutable qint64 heardFrame_ = 0;   // the place last known to be heard
 };
-
-// Takes every output down and makes it again on the sound server there is now; each pipeline
-// goes on as it was. Done by itself when an output fails or the server's socket changes.
-// silentForNow, when an output's stream was not made in time: on the silent sink until the
-// server makes a stream again.
-void ResetOutputs(bool silentForNow = false);
 
 } // namespace sound

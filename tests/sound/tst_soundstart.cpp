@@ -4,9 +4,12 @@
 #include "support/TestEnvironment.h"
 
 #include "sound/Engine.h"
+#include "sound/Outputs.h"
 #include "sound/Pipeline.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <optional>
 
@@ -16,6 +19,36 @@ namespace {
 
 const QString kSound = QStringLiteral(BINGO_TEST_DATA "/sounds/short.mp3");
 constexpr qint64 kLengthNs = 200'000'000;   // any length within the file's
+
+// The messages of the sound's log while it lives, instead of stderr.
+class SoundLog {
+public:
+    SoundLog() : before_(qInstallMessageHandler(&SoundLog::take)) { lines().clear(); }
+    ~SoundLog() { qInstallMessageHandler(before_); }
+    static QStringList& lines()
+    {
+        static QStringList taken;
+        return taken;
+    }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QByteArray(context.category) == "bingo.sound")
+            lines() << message;
+    }
+    QtMessageHandler before_;
+};
+
+// A play to its end, then every output made again, as when the server's socket changes.
+void playAndReset()
+{
+    Pipeline pipeline(kSound, false, kLengthNs);
+    QSignalSpy ended(&pipeline, &Pipeline::Ended);
+    QVERIFY(pipeline.Start(0));
+    QVERIFY(ended.wait(5000));
+    sound::EngineOutputs().Reset(sound::Outputs::Why::SocketsChanged);
+}
 
 } // namespace
 
@@ -61,6 +94,30 @@ private slots:
         QVERIFY(pipeline.Start(0));
         QTRY_VERIFY(pipeline.Position().value_or(0) > 0);
         QVERIFY(ended.wait(5000));
+    }
+
+    // The program writes no log; asked for, the sound's says what became of its outputs.
+    void theSoundsLogIsOffUnlessAsked()
+    {
+        if (qEnvironmentVariableIsSet("QT_LOGGING_RULES") || qEnvironmentVariableIsSet("QT_LOGGING_CONF"))
+            QSKIP("the environment sets logging rules of its own");
+        QVERIFY(sound::EngineStarted());
+        {
+            SoundLog log;
+            playAndReset();
+            QCOMPARE(SoundLog::lines(), QStringList());
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("bingo.sound.debug=true"));
+        {
+            SoundLog log;
+            playAndReset();
+            QLoggingCategory::setFilterRules(QString());
+            const QString lines = SoundLog::lines().join(u'\n');
+            QVERIFY2(lines.contains(QStringLiteral("reset: the server's sockets changed; generation ")), qPrintable(lines));
+            QVERIFY2(lines.contains(QStringLiteral("outputs on the silent sink")), qPrintable(lines));
+            QVERIFY2(lines.contains(QStringLiteral("output made (generation ")), qPrintable(lines));
+            QVERIFY2(lines.contains(QStringLiteral("output removed (generation ")), qPrintable(lines));
+        }
     }
 };
 
