@@ -12,6 +12,7 @@
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/RosterFile.h"
+#include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ private slots:
     void startUpShowsTheIdleWindow()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("BINGO"));
-        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
         QCOMPARE(w->Roster(), QStringList{QStringLiteral("幹事")});
         QVERIFY(!button("bbtnStart")->isEnabled());
         QVERIFY(!button("bbtnEnd")->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "app/CommonU.h"
 #include "platform/Exception.h"
+#include "support/RosterBytes.h"
 #include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 
@@ -83,21 +84,21 @@ private slots:
         app::RosterStartup(Fsl);
         QCOMPARE(app::gDataFolder, rosterFolder());
         QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
 
         // The second start loads it and leaves it as it is.
         QStringList again;
         app::RosterStartup(again);
         QCOMPARE(again, QStringList{QStringLiteral("幹事")});
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     void startupLoadsFilesAsTheyAre_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("roster");
-        QTest::newRow("utf-8 with mark") << hex("efbbbfe5b9b9e4ba8b0d0a41") << QStringList{"幹事", "A"};
-        QTest::newRow("utf-16le with mark") << hex("fffe795e8b4e0a00") << QStringList{"幹事"};
+        QTest::newRow("utf-8 with mark") << bingotest::KanjiBytes(TEncoding::UTF8) + "\r\nA" << QStringList{"幹事", "A"};
+        QTest::newRow("utf-16le with mark") << bingotest::KanjiBytes(TEncoding::UTF16LE) + hex("0a00") << QStringList{"幹事"};
         QTest::newRow("lone breaks, blanks, empty lines") << QByteArray("A\rB\n\r\n C \r\n\r\n")
                                                          << QStringList{"A", "B", "", " C ", ""};
         QTest::newRow("empty file") << QByteArray() << QStringList();
@@ -174,7 +175,7 @@ private slots:
         if (routine == 0)
             QVERIFY(Fsl.isEmpty());
         QCOMPARE(QFileInfo::exists(QStringLiteral("/BINGO.txt")), atRootBefore);
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     void aFolderInPlaceOfTheRosterLosesNothing()
@@ -210,9 +211,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<TEncoding>("encoding");
         QTest::addColumn<QString>("text");
-        QTest::newRow("default") << hex("8ab28e960d0a") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
-        QTest::newRow("utf-8 with mark") << hex("efbbbfe5b9b9e4ba8b0d0a") << TEncoding::UTF8 << QStringLiteral("幹事\r\n");
-        QTest::newRow("utf-16be") << hex("feff5e794e8b") << TEncoding::UTF16BE << QStringLiteral("幹事");
+        QTest::newRow("default") << bingotest::DefaultRosterBytes() << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
+        QTest::newRow("utf-8 with mark") << bingotest::KanjiBytes(TEncoding::UTF8) + "\r\n" << TEncoding::UTF8 << QStringLiteral("幹事\r\n");
+        QTest::newRow("utf-16be") << bingotest::KanjiBytes(TEncoding::UTF16BE) << TEncoding::UTF16BE << QStringLiteral("幹事");
         QTest::newRow("no final break") << QByteArray("A\r\nB") << TEncoding::SystemCodePage << QStringLiteral("A\r\nB");
     }
     void editorRoundTripsTheBytes()
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(QFileInfo(bingotest::RosterPath()).isSymLink());
         QFile created(target);
         QVERIFY(created.open(QIODevice::ReadOnly));
-        QCOMPARE(created.readAll(), hex("8ab28e960d0a"));
+        QCOMPARE(created.readAll(), bingotest::DefaultRosterBytes());
 
         QVERIFY(QFile::remove(bingotest::RosterPath()));
         QVERIFY(QFile::remove(target));
@@ -302,7 +303,7 @@ private slots:
         app::RosterStartup(Fsl);
         QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
         QVERIFY(!QFileInfo(bingotest::RosterPath()).isSymLink());
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     // A folder that cannot be written: the roster still loads, the editor's save and a first

@@ -6,6 +6,7 @@
 #include "platform/FileBytes.h"
 #include "platform/TextFile.h"
 #include "support/OtherUser.h"
+#include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -214,7 +215,7 @@ private slots:
         }
         platform::SaveTextFile(dir.filePath("f.txt"), QStringLiteral("幹事\r\n"), TEncoding::SystemCodePage);
 
-        QCOMPARE(readBytes(target), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(readBytes(target), bingotest::DefaultRosterBytes());
         const struct stat now = statOf(target);
         QCOMPARE(now.st_mode & 07777, mode_t(0640));
         QCOMPARE(now.st_uid, old.st_uid);
