@@ -9,6 +9,7 @@
 #include "support/ActiveWindow.h"
 #include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/RosterFile.h"
@@ -39,11 +40,9 @@ using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
 using bingotest::rosterBytes;
 
-class TestFrmMain : public QObject {
+class TestFrmMain : public bingotest::MainWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
     app::TFrmMain* w = nullptr;
 
     QPushButton* button(const char* name) { return d->button(name); }
@@ -66,18 +65,16 @@ private slots:
 
     void init()
     {
-        bingotest::FreshStart(7);
-        msgs = std::make_unique<MessageScript>();
-        d = std::make_unique<MainWindowDriver>();
+        freshStart(7);
+        openWindow();
         w = d->window();
     }
 
     void cleanup()
     {
         msgs->AnswerNext(platform::mrYes);
-        w->close();
-        d.reset();
-        msgs.reset();
+        closeWindow();
+        dropWindow();
     }
 
     // Projector mode: F11 from any control puts the window over the whole screen without its
