@@ -2,6 +2,7 @@
 
 #include "app/CommonU.h"
 #include "platform/Exception.h"
+#include "support/ErrorOf.h"
 #include "support/RosterBytes.h"
 #include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
@@ -120,12 +121,10 @@ private slots:
     {
         writeRoster(hex("efbbbf41c3"));
         QStringList Fsl;
-        try {
+        const QString message = bingotest::ErrorOf<platform::EncodingError>([&] {
             app::RosterStartup(Fsl);
-            QFAIL("no error");
-        } catch (const platform::EncodingError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
         QVERIFY(Fsl.isEmpty());
         QCOMPARE(rosterBytes(), hex("efbbbf41c3"));
     }
@@ -135,13 +134,11 @@ private slots:
         QStringList Fsl;
         app::RosterStartup(Fsl);
         QVERIFY(QFile::remove(bingotest::RosterPath()));
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileOpenError>([&] {
             app::RosterReload(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
+                 qPrintable(message));
         QVERIFY(Fsl.isEmpty());
     }
 
@@ -160,7 +157,7 @@ private slots:
         app::RosterStartup(Fsl);
         const QScopedValueRollback<QString> unset(app::gDataFolder, QString());
         const bool atRootBefore = QFileInfo::exists(QStringLiteral("/BINGO.txt"));
-        try {
+        const QString message = bingotest::ErrorOf<platform::PathError>([&] {
             TEncoding found = TEncoding::UTF8;
             if (routine == 0)
                 app::RosterReload(Fsl);
@@ -168,10 +165,8 @@ private slots:
                 app::EditorLoad(found);
             else
                 app::EditorSave(QStringLiteral("A\r\n"), TEncoding::SystemCodePage);
-            QFAIL("no error");
-        } catch (const platform::PathError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("ユーザーのデータフォルダが見つかりません"));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("ユーザーのデータフォルダが見つかりません"));
         if (routine == 0)
             QVERIFY(Fsl.isEmpty());
         QCOMPARE(QFileInfo::exists(QStringLiteral("/BINGO.txt")), atRootBefore);
@@ -182,13 +177,11 @@ private slots:
     {
         QVERIFY(QDir().mkpath(bingotest::RosterPath()));
         QStringList Fsl;
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileCreateError>([&] {
             app::RosterStartup(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
+                 qPrintable(message));
         QVERIFY(QFileInfo(bingotest::RosterPath()).isDir());
     }
 
@@ -399,24 +392,20 @@ private slots:
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         }
         QStringList Fsl;
-        try {
+        const QString created = bingotest::ErrorOf<platform::FileCreateError>([&] {
             app::RosterStartup(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(created.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
+                 qPrintable(created));
         struct stat st;
         QCOMPARE(::stat(path.constData(), &st), 0);
         QVERIFY(device ? S_ISCHR(st.st_mode) : S_ISFIFO(st.st_mode));
         QCOMPARE(QFileInfo(bingotest::RosterPath()).isSymLink(), device);
-        try {
+        const QString opened = bingotest::ErrorOf<platform::FileOpenError>([&] {
             app::RosterReload(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(opened.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
+                 qPrintable(opened));
         QVERIFY(Fsl.isEmpty());
         QCOMPARE(QDir(rosterFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System).size(),
                  device ? 2 : 1);

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
+#include "support/ErrorOf.h"
 #include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/UserLocale.h"
@@ -120,13 +121,11 @@ private slots:
         QDir(dir.path()).mkdir("sub");
         const QString path = dir.filePath(name);
         TEncoding found = TEncoding::SystemCodePage;
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileOpenError>([&] {
             platform::LoadTextFile(path, found);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(e.Message()));
-            QVERIFY(e.Message().endsWith(u' '));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(message));
+        QVERIFY(message.endsWith(u' '));
     }
 
     // The reason at the end of a file error is the C library's, in the user's language.
@@ -158,18 +157,16 @@ private slots:
         const QString path = dir.filePath(name);
         const bingotest::UserLocale user(locale);
         QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
-        try {
+        const QString message = bingotest::ErrorOf<platform::Exception>([&] {
             TEncoding found = TEncoding::SystemCodePage;
             if (write)
                 platform::SaveTextFile(path, QStringLiteral("x"), TEncoding::SystemCodePage);
             else
                 platform::LoadTextFile(path, found);
-            QFAIL("no error");
-        } catch (const platform::Exception& e) {
-            const QString expected = write ? QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason)
-                                           : QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, reason);
-            QCOMPARE(e.Message(), expected);
-        }
+        });
+        const QString expected = write ? QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason)
+                                       : QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, reason);
+        QCOMPARE(message, expected);
         // Nothing is left behind, no temporary file either.
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"sub"});
     }
@@ -239,12 +236,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath("no/such/folder/f.txt");
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileCreateError>([&] {
             platform::SaveTextFile(missing, QStringLiteral("x"), TEncoding::SystemCodePage);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(missing)), qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(missing)), qPrintable(message));
 
         // A folder in place of the file: the write fails and the folder stays.
         const QString path = dir.filePath("f.txt");
