@@ -16,6 +16,7 @@
 #include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -123,6 +124,23 @@ private slots:
         QCOMPARE(button("BitBtn4")->text(), QStringLiteral("終　了"));
         QCOMPARE(w->menuBar()->actions().value(0)->text(), QStringLiteral("チャンスイベント設定"));
         QVERIFY(msgs->Shown().isEmpty());
+    }
+
+    // Shown again (after a hide or a minimise), the window does not start again: the game, its
+    // buttons and the kept game stay as they were, and nothing is asked.
+    void showingAgainRunsNoStartUp()
+    {
+        newGame(5);
+        QVERIFY(draw());
+        const std::vector<int> before = called();
+        const qsizetype asked = msgs->Shown().size();
+        w->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        QVERIFY(button("bbtnStart")->isEnabled());
+        QCOMPARE(called(), before);
+        QCOMPARE(msgs->Shown().size(), asked);
     }
 
     void layoutFollowsTheDesign()

@@ -19,6 +19,7 @@
 #include "platform/TextFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -76,6 +77,19 @@ private slots:
         dlg.reset();
         msgs.reset();
         writeRoster(bingotest::DefaultRosterBytes());
+    }
+
+    // Shown again, the editor keeps what was typed: the roster is read on the first show only.
+    void showingAgainKeepsWhatWasTyped()
+    {
+        open();
+        memo()->setPlainText(QStringLiteral("新人"));
+        dlg->hide();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("新人"));
+        QVERIFY(msgs->Shown().isEmpty());
     }
 
     void registerWritesTheTextBackInItsEncoding_data()
