@@ -258,8 +258,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 void TFrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
+    if (firstShow_.take()) {
         platform::RunHandler([this] { FormShow(); });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: settings bar, game buttons, big number display, board, roll timer.
 
+#include "app/FirstShow.h"
 #include "app/KeptGame.h"
 #include "engine/BINGOGame.h"
 
@@ -78,7 +79,7 @@ private:
 
     engine::TBINGOGame game_;
     QStringList Fsl;
-    bool shown_ = false;
+    FirstShow firstShow_;
     // A tick of the current roll has put a number of its snapshot on the display.
     bool rollShown_ = false;
     std::unique_ptr<TKeptGameFile> keptFile_;

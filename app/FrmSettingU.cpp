@@ -133,8 +133,7 @@ TFrmSetting::~TFrmSetting() = default;
 void TFrmSetting::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
+    if (firstShow_.take()) {
         centerOnOwner(this);
         memBINGO->setFocus();
         platform::RunHandler([this] { FormShow(); });

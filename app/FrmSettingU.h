@@ -1,6 +1,7 @@
 #pragma once
 // The roster editor: the roster file as free text, saved by "登　録".
 
+#include "app/FirstShow.h"
 #include "platform/TextFile.h"
 
 #include <QBasicTimer>
@@ -48,7 +49,7 @@ private:
 
     // The encoding the file was read in; the save writes it back the same way.
     platform::TEncoding encoding_ = platform::TEncoding::SystemCodePage;
-    bool shown_ = false;
+    FirstShow firstShow_;
     // The roster is there but could not be read: "登　録" would replace what nobody has seen.
     bool unread_ = false;
 

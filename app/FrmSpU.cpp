@@ -130,8 +130,7 @@ TFrmSp::~TFrmSp() = default;
 void TFrmSp::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
+    if (firstShow_.take()) {
         centerOnOwner(this);
         btnOK->setFocus();
         FormShow();

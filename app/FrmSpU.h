@@ -1,6 +1,8 @@
 #pragma once
 // The chance dialog: names a member of the roster and takes the number the member chooses.
 
+#include "app/FirstShow.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <array>
@@ -60,7 +62,7 @@ private:
     const QStringList* FMENBER_ = nullptr;
     QStringList FslNO;
     QString member_;
-    bool shown_ = false;
+    FirstShow firstShow_;
     bool soundOpen_ = false;
 
     QFrame* Shape1 = nullptr;

@@ -2,6 +2,7 @@
 // which writes and reads back as itself, or refused; through the file, a refused one is set
 // aside and a game read as the text reads.
 
+#include "FuzzFiles.h"
 #include "FuzzSupport.h"
 #include "app/CommonU.h"
 #include "app/KeptGame.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -17,7 +17,7 @@
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
+QString folder;
 app::TKeptGameFile* keeper = nullptr;
 
 QString hex(const QByteArray& bytes)
@@ -27,26 +27,18 @@ QString hex(const QByteArray& bytes)
 
 void writeKept(const QByteArray& bytes)
 {
-    QFile f(app::KeptGamePath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        bingofuzz::Fail("kept game written", app::KeptGamePath());
+    bingofuzz::WriteWhole(app::KeptGamePath(), bytes, "kept game written");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    folder = new QTemporaryDir;
-    if (!folder->isValid())
-        bingofuzz::Fail("temporary folder", folder->errorString());
-    app::gDataFolder = folder->path();
+    folder = bingofuzz::UseTemporaryDataFolder();
     keeper = new app::TKeptGameFile;
     if (!keeper->IsKeeper())
-        bingofuzz::Fail("the lock taken", folder->path());
-    std::atexit([] {
-        delete keeper;
-        delete folder;
-    });
+        bingofuzz::Fail("the lock taken", folder);
+    std::atexit([] { delete keeper; });
     return 0;
 }
 
@@ -74,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool stillThere = QFile::exists(app::KeptGamePath());
     FUZZ_CHECK(stillThere == game.has_value(), hex(bytes));
     // What was set aside goes, so the folder stays small.
-    QDir dir(folder->path());
+    QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("BINGO.game.damaged-*")}, QDir::Files))
         dir.remove(name);
     return 0;

@@ -1,26 +1,21 @@
 // Roster bytes: any file decodes or fails with the encoding error, splits into entries without
 // line breaks, and what the editor saves reads back as the text it saved.
 
+#include "FuzzFiles.h"
 #include "FuzzSupport.h"
 #include "app/CommonU.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 using platform::TEncoding;
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-
 void writeRoster(const QByteArray& bytes)
 {
-    QFile f(app::RosterFilePath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        bingofuzz::Fail("roster written", app::RosterFilePath());
+    bingofuzz::WriteWhole(app::RosterFilePath(), bytes, "roster written");
 }
 
 QString hex(const QByteArray& bytes)
@@ -32,11 +27,7 @@ QString hex(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    folder = new QTemporaryDir;
-    if (!folder->isValid())
-        bingofuzz::Fail("temporary folder", folder->errorString());
-    app::gDataFolder = folder->path();
-    std::atexit([] { delete folder; });
+    bingofuzz::UseTemporaryDataFolder();
     return 0;
 }
 

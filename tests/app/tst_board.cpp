@@ -8,6 +8,7 @@
 #include "platform/Color.h"
 #include "platform/Fonts.h"
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
@@ -42,27 +43,23 @@ int expectedFit(const QFont& face, int start, int width)
 
 } // namespace
 
-class TestBoard : public QObject {
+class TestBoard : public bingotest::MainWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
     QWidget* board() { return bingotest::child<QWidget>(d->window(), "pnlAllNo"); }
 
 private slots:
     void initTestCase() { app::PrepareApplication(); }
     void init()
     {
-        bingotest::FreshStart(3);
-        msgs = std::make_unique<MessageScript>();
-        d = std::make_unique<MainWindowDriver>();
+        freshStart(3);
+        openWindow();
         QTRY_COMPARE(board()->size(), QSize(550, 533));
     }
     void cleanup()
     {
-        d->window()->close();
-        d.reset();
-        msgs.reset();
+        closeWindow();
+        dropWindow();
     }
 
     void noBoardBeforeTheFirstGame() { QVERIFY(cells(board()).isEmpty()); }

@@ -7,6 +7,7 @@
 #include "controls/WakuLabel.h"
 #include "platform/Random.h"
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/RosterFile.h"
@@ -22,11 +23,9 @@ using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
 using bingotest::writeRoster;
 
-class TestChance : public QObject {
+class TestChance : public bingotest::MainWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
 
 private slots:
     void initTestCase()
@@ -35,15 +34,13 @@ private slots:
     }
     void init()
     {
-        bingotest::FreshStart(11);
-        msgs = std::make_unique<MessageScript>();
-        d = std::make_unique<MainWindowDriver>();
+        freshStart(11);
+        openWindow();
     }
     void cleanup()
     {
-        d->window()->close();
-        d.reset();
-        msgs.reset();
+        closeWindow();
+        dropWindow();
     }
 
     void chosenNumbersAreSettledAndHighlighted()

@@ -9,11 +9,14 @@
 #include "support/ActiveWindow.h"
 #include "support/FocusOrder.h"
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/RosterFile.h"
+#include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -38,11 +41,9 @@ using bingotest::MainWindowDriver;
 using bingotest::MessageScript;
 using bingotest::rosterBytes;
 
-class TestFrmMain : public QObject {
+class TestFrmMain : public bingotest::MainWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
     app::TFrmMain* w = nullptr;
 
     QPushButton* button(const char* name) { return d->button(name); }
@@ -65,18 +66,16 @@ private slots:
 
     void init()
     {
-        bingotest::FreshStart(7);
-        msgs = std::make_unique<MessageScript>();
-        d = std::make_unique<MainWindowDriver>();
+        freshStart(7);
+        openWindow();
         w = d->window();
     }
 
     void cleanup()
     {
         msgs->AnswerNext(platform::mrYes);
-        w->close();
-        d.reset();
-        msgs.reset();
+        closeWindow();
+        dropWindow();
     }
 
     // Projector mode: F11 from any control puts the window over the whole screen without its
@@ -114,7 +113,7 @@ private slots:
     void startUpShowsTheIdleWindow()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("BINGO"));
-        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
         QCOMPARE(w->Roster(), QStringList{QStringLiteral("幹事")});
         QVERIFY(!button("bbtnStart")->isEnabled());
         QVERIFY(!button("bbtnEnd")->isEnabled());
@@ -125,6 +124,23 @@ private slots:
         QCOMPARE(button("BitBtn4")->text(), QStringLiteral("終　了"));
         QCOMPARE(w->menuBar()->actions().value(0)->text(), QStringLiteral("チャンスイベント設定"));
         QVERIFY(msgs->Shown().isEmpty());
+    }
+
+    // Shown again (after a hide or a minimise), the window does not start again: the game, its
+    // buttons and the kept game stay as they were, and nothing is asked.
+    void showingAgainRunsNoStartUp()
+    {
+        newGame(5);
+        QVERIFY(draw());
+        const std::vector<int> before = called();
+        const qsizetype asked = msgs->Shown().size();
+        w->hide();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        QVERIFY(button("bbtnStart")->isEnabled());
+        QCOMPARE(called(), before);
+        QCOMPARE(msgs->Shown().size(), asked);
     }
 
     void layoutFollowsTheDesign()

@@ -12,12 +12,14 @@
 #include "support/MessageTexts.h"
 #include "support/ModalAnswer.h"
 #include "support/RosterFile.h"
+#include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 #include "app/CommonU.h"
 #include "platform/FileBytes.h"
 #include "platform/TextFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -74,15 +76,28 @@ private slots:
     {
         dlg.reset();
         msgs.reset();
-        writeRoster(QByteArray::fromHex("8ab28e960d0a"));
+        writeRoster(bingotest::DefaultRosterBytes());
+    }
+
+    // Shown again, the editor keeps what was typed: the roster is read on the first show only.
+    void showingAgainKeepsWhatWasTyped()
+    {
+        open();
+        memo()->setPlainText(QStringLiteral("新人"));
+        dlg->hide();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("新人"));
+        QVERIFY(msgs->Shown().isEmpty());
     }
 
     void registerWritesTheTextBackInItsEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("default") << QByteArray::fromHex("8ab28e960d0a") << QStringLiteral("幹事\n");
-        QTest::newRow("utf-8 with mark") << QByteArray::fromHex("efbbbfe5b9b9e4ba8b0d0a41") << QStringLiteral("幹事\nA");
+        QTest::newRow("default") << bingotest::DefaultRosterBytes() << QStringLiteral("幹事\n");
+        QTest::newRow("utf-8 with mark") << bingotest::KanjiBytes(platform::TEncoding::UTF8) + "\r\nA" << QStringLiteral("幹事\nA");
         QTest::newRow("utf-16le") << QByteArray::fromHex("fffe795e0d000a00") << QStringLiteral("幹\n");
         QTest::newRow("blanks and empty lines") << QByteArray(" A \r\n\r\n\tB\r\n\r\n") << QStringLiteral(" A \n\n\tB\n\n");
         // Characters Qt's plain text would rewrite or take as line breaks stay as they are.
@@ -134,7 +149,7 @@ private slots:
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->MemoText(), QStringLiteral("幹事\r\nTaro"));
         registerRoster();
-        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a") + "Taro");
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes() + "Taro");
     }
 
     void loneBreaksBecomeCrLfOnSave()
@@ -161,7 +176,7 @@ private slots:
         QCOMPARE(msgs->Shown().first().kind, platform::TMsgDlgType::mtWarning);
         QVERIFY(dlg->isVisible());
         QCOMPARE(memo()->toPlainText(), text);
-        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     void ideographicSpacesAreNotBlank()
@@ -180,7 +195,7 @@ private slots:
         dlg->close();
         QVERIFY(!dlg->isVisible());
         QVERIFY(msgs->Shown().isEmpty());
-        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     void missingFileOpensEmptyAndRegisterCreatesIt()
@@ -209,7 +224,7 @@ private slots:
         QCOMPARE(msgs->Errors().size(), 2);
         QVERIFY(msgs->Errors().last().startsWith(QStringLiteral("ユーザーのデータフォルダが見つかりません")));
         QVERIFY(dlg->isVisible());
-        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     void unwritableFileKeepsTheEditorOpen()
@@ -308,7 +323,7 @@ private slots:
         QCOMPARE(::stat(path.constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0));
         QCOMPARE(::chmod(path.constData(), 0600), 0);
-        QCOMPARE(rosterBytes(), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     // A roster of many names goes into the text box a part at a time. "登　録" before the last

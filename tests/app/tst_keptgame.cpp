@@ -11,6 +11,7 @@
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/RosterFile.h"
@@ -102,16 +103,11 @@ std::vector<int> numbersOf(const KeptGame& game)
 
 } // namespace
 
-class TestKeptGame : public QObject {
+class TestKeptGame : public bingotest::MainWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
 
-    void start()
-    {
-        d = std::make_unique<MainWindowDriver>();
-    }
+    void start() { openWindow(); }
 
     // What stands at the kept game's path, made by a test row.
     enum Thing { DamagedText, Directory, Fifo, LinkToAGame, LinkToNothing, Truncated, OutOfRange };
@@ -156,16 +152,11 @@ private slots:
 
     void init()
     {
-        bingotest::FreshStart(11);
+        freshStart(11);
         QDir(bingotest::TestHome()).remove(QStringLiteral("elsewhere.game"));
-        msgs = std::make_unique<MessageScript>();
     }
 
-    void cleanup()
-    {
-        d.reset();
-        msgs.reset();
-    }
+    void cleanup() { dropWindow(); }
 
     // ---- the text ----
 

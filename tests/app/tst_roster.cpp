@@ -2,6 +2,8 @@
 
 #include "app/CommonU.h"
 #include "platform/Exception.h"
+#include "support/ErrorOf.h"
+#include "support/RosterBytes.h"
 #include "support/RosterFile.h"
 #include "support/TestEnvironment.h"
 
@@ -83,21 +85,21 @@ private slots:
         app::RosterStartup(Fsl);
         QCOMPARE(app::gDataFolder, rosterFolder());
         QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
 
         // The second start loads it and leaves it as it is.
         QStringList again;
         app::RosterStartup(again);
         QCOMPARE(again, QStringList{QStringLiteral("幹事")});
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     void startupLoadsFilesAsTheyAre_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("roster");
-        QTest::newRow("utf-8 with mark") << hex("efbbbfe5b9b9e4ba8b0d0a41") << QStringList{"幹事", "A"};
-        QTest::newRow("utf-16le with mark") << hex("fffe795e8b4e0a00") << QStringList{"幹事"};
+        QTest::newRow("utf-8 with mark") << bingotest::KanjiBytes(TEncoding::UTF8) + "\r\nA" << QStringList{"幹事", "A"};
+        QTest::newRow("utf-16le with mark") << bingotest::KanjiBytes(TEncoding::UTF16LE) + hex("0a00") << QStringList{"幹事"};
         QTest::newRow("lone breaks, blanks, empty lines") << QByteArray("A\rB\n\r\n C \r\n\r\n")
                                                          << QStringList{"A", "B", "", " C ", ""};
         QTest::newRow("empty file") << QByteArray() << QStringList();
@@ -119,12 +121,10 @@ private slots:
     {
         writeRoster(hex("efbbbf41c3"));
         QStringList Fsl;
-        try {
+        const QString message = bingotest::ErrorOf<platform::EncodingError>([&] {
             app::RosterStartup(Fsl);
-            QFAIL("no error");
-        } catch (const platform::EncodingError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
         QVERIFY(Fsl.isEmpty());
         QCOMPARE(rosterBytes(), hex("efbbbf41c3"));
     }
@@ -134,13 +134,11 @@ private slots:
         QStringList Fsl;
         app::RosterStartup(Fsl);
         QVERIFY(QFile::remove(bingotest::RosterPath()));
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileOpenError>([&] {
             app::RosterReload(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
+                 qPrintable(message));
         QVERIFY(Fsl.isEmpty());
     }
 
@@ -159,7 +157,7 @@ private slots:
         app::RosterStartup(Fsl);
         const QScopedValueRollback<QString> unset(app::gDataFolder, QString());
         const bool atRootBefore = QFileInfo::exists(QStringLiteral("/BINGO.txt"));
-        try {
+        const QString message = bingotest::ErrorOf<platform::PathError>([&] {
             TEncoding found = TEncoding::UTF8;
             if (routine == 0)
                 app::RosterReload(Fsl);
@@ -167,27 +165,23 @@ private slots:
                 app::EditorLoad(found);
             else
                 app::EditorSave(QStringLiteral("A\r\n"), TEncoding::SystemCodePage);
-            QFAIL("no error");
-        } catch (const platform::PathError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("ユーザーのデータフォルダが見つかりません"));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("ユーザーのデータフォルダが見つかりません"));
         if (routine == 0)
             QVERIFY(Fsl.isEmpty());
         QCOMPARE(QFileInfo::exists(QStringLiteral("/BINGO.txt")), atRootBefore);
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     void aFolderInPlaceOfTheRosterLosesNothing()
     {
         QVERIFY(QDir().mkpath(bingotest::RosterPath()));
         QStringList Fsl;
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileCreateError>([&] {
             app::RosterStartup(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
+                 qPrintable(message));
         QVERIFY(QFileInfo(bingotest::RosterPath()).isDir());
     }
 
@@ -210,9 +204,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<TEncoding>("encoding");
         QTest::addColumn<QString>("text");
-        QTest::newRow("default") << hex("8ab28e960d0a") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
-        QTest::newRow("utf-8 with mark") << hex("efbbbfe5b9b9e4ba8b0d0a") << TEncoding::UTF8 << QStringLiteral("幹事\r\n");
-        QTest::newRow("utf-16be") << hex("feff5e794e8b") << TEncoding::UTF16BE << QStringLiteral("幹事");
+        QTest::newRow("default") << bingotest::DefaultRosterBytes() << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
+        QTest::newRow("utf-8 with mark") << bingotest::KanjiBytes(TEncoding::UTF8) + "\r\n" << TEncoding::UTF8 << QStringLiteral("幹事\r\n");
+        QTest::newRow("utf-16be") << bingotest::KanjiBytes(TEncoding::UTF16BE) << TEncoding::UTF16BE << QStringLiteral("幹事");
         QTest::newRow("no final break") << QByteArray("A\r\nB") << TEncoding::SystemCodePage << QStringLiteral("A\r\nB");
     }
     void editorRoundTripsTheBytes()
@@ -294,7 +288,7 @@ private slots:
         QVERIFY(QFileInfo(bingotest::RosterPath()).isSymLink());
         QFile created(target);
         QVERIFY(created.open(QIODevice::ReadOnly));
-        QCOMPARE(created.readAll(), hex("8ab28e960d0a"));
+        QCOMPARE(created.readAll(), bingotest::DefaultRosterBytes());
 
         QVERIFY(QFile::remove(bingotest::RosterPath()));
         QVERIFY(QFile::remove(target));
@@ -302,7 +296,7 @@ private slots:
         app::RosterStartup(Fsl);
         QCOMPARE(Fsl, QStringList{QStringLiteral("幹事")});
         QVERIFY(!QFileInfo(bingotest::RosterPath()).isSymLink());
-        QCOMPARE(rosterBytes(), hex("8ab28e960d0a"));
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes());
     }
 
     // A folder that cannot be written: the roster still loads, the editor's save and a first
@@ -398,24 +392,20 @@ private slots:
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         }
         QStringList Fsl;
-        try {
+        const QString created = bingotest::ErrorOf<platform::FileCreateError>([&] {
             app::RosterStartup(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(created.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(bingotest::RosterPath())),
+                 qPrintable(created));
         struct stat st;
         QCOMPARE(::stat(path.constData(), &st), 0);
         QVERIFY(device ? S_ISCHR(st.st_mode) : S_ISFIFO(st.st_mode));
         QCOMPARE(QFileInfo(bingotest::RosterPath()).isSymLink(), device);
-        try {
+        const QString opened = bingotest::ErrorOf<platform::FileOpenError>([&] {
             app::RosterReload(Fsl);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
-                     qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(opened.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(bingotest::RosterPath())),
+                 qPrintable(opened));
         QVERIFY(Fsl.isEmpty());
         QCOMPARE(QDir(rosterFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System).size(),
                  device ? 2 : 1);

@@ -13,6 +13,7 @@
 #include "controls/WakuLabel.h"
 #include "platform/Color.h"
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/MessageTexts.h"
 #include "support/ModalAnswer.h"
@@ -56,13 +57,11 @@ enum class Phase { Ready, Rolling, Finished };
 
 } // namespace
 
-class TestSoak : public QObject {
+class TestSoak : public bingotest::MainWindowTest {
     Q_OBJECT
 
     std::mt19937_64 rng;
     QElapsedTimer clock;
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
     app::TFrmMain* w = nullptr;
     QWidget* board = nullptr;
     qsizetype widgetsBesideCells = -1;
@@ -263,10 +262,9 @@ private slots:
     void initTestCase()
     {
         app::PrepareApplication();
-        bingotest::FreshStart(11);
+        freshStart(11);
         rng.seed(std::uint64_t(fromEnvironment("BINGO_SOAK_SEED", 20240601)));
-        msgs = std::make_unique<MessageScript>();
-        d = std::make_unique<MainWindowDriver>();
+        openWindow();
         d->answerChancesAtOnce();
         d->chanceAnswer = [this](app::TFrmSp* dialog) { answerChance(dialog); };
         w = d->window();
@@ -324,9 +322,8 @@ private slots:
               gamesStarted, gamesFinished, steps, chosen, refused, closedWithoutChoice, midRollNewGames,
               refusedNewGames, rosterSaves, rosterEditsDropped, qint64(clock.elapsed()));
         msgs->AnswerNext(platform::mrYes);
-        w->close();
-        d.reset();
-        msgs.reset();
+        closeWindow();
+        dropWindow();
     }
 };
 

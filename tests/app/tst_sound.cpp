@@ -8,6 +8,7 @@
 #include "controls/WakuLabel.h"
 #include "sound/MediaPlayer.h"
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
@@ -40,12 +41,10 @@ void fillFolder(const QTemporaryDir& dir, const QStringList& names)
 
 } // namespace
 
-class TestSound : public QObject {
+class TestSound : public bingotest::MainWindowTest {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MessageScript> msgs;
-    std::unique_ptr<MainWindowDriver> d;
 
     sound::TMediaPlayer* player(const char* name) { return child<sound::TMediaPlayer>(d->window(), name); }
     QTimer* timer() { return child<QTimer>(d->window(), "Timer1"); }
@@ -54,7 +53,7 @@ class TestSound : public QObject {
     {
         fillFolder(*folder, files);
         app::SetProgramFolder(folder->path());
-        d = std::make_unique<MainWindowDriver>();
+        openWindow();
         d->edit("nedtPar")->SetValue(1);
     }
 
@@ -62,16 +61,13 @@ private slots:
     void initTestCase() { app::PrepareApplication(); }
     void init()
     {
-        bingotest::FreshStart(5);
+        freshStart(5);
         folder = std::make_unique<QTemporaryDir>();
-        msgs = std::make_unique<MessageScript>();
     }
     void cleanup()
     {
-        if (d)
-            d->window()->close();
-        d.reset();
-        msgs.reset();
+        closeWindow();
+        dropWindow();
         app::SetProgramFolder(QString());
         folder.reset();
     }

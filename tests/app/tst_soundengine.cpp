@@ -2,6 +2,7 @@
 // opened, and the players stay unopened with the usual consequences.
 
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
@@ -16,7 +17,7 @@
 
 using bingotest::MainWindowDriver;
 
-class TestSoundEngine : public QObject {
+class TestSoundEngine : public bingotest::MainWindowTest {
     Q_OBJECT
 
     QTemporaryDir noPlugins;
@@ -33,25 +34,26 @@ private slots:
         qputenv("GST_REGISTRY_1_0", noPlugins.filePath(QStringLiteral("registry.bin")).toUtf8());
     }
 
+    void cleanup() { dropWindow(); }
+
     void engineThatCannotStartIsReportedAndThePlayersStayUnopened()
     {
-        bingotest::FreshStart(5);
-        bingotest::MessageScript msgs;
-        MainWindowDriver d;
-        QVERIFY(msgs.Errors().isEmpty());   // the files themselves are fine
+        freshStart(5);
+        openWindow();
+        QVERIFY(msgs->Errors().isEmpty());   // the files themselves are fine
         sound::StartEngine();               // as the program does once its window is on the screen
-        QTRY_COMPARE(msgs.Errors(), QStringList{QStringLiteral("原因不明のエラー.")});
+        QTRY_COMPARE(msgs->Errors(), QStringList{QStringLiteral("原因不明のエラー.")});
         // The script answers the report at once, where a real one runs an event loop until the
         // operator closes it: the players' closing, queued before, runs now.
         QCoreApplication::processEvents();
 
         // Without the roll music, "スタート" takes its snapshot and stops there.
-        d.newGame(5);
-        d.click("bbtnStart");
-        QCOMPARE(msgs.Errors().last(), QStringLiteral("MCI デバイスがありません."));
-        QVERIFY(!d.window()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
-        QVERIFY(!d.button("bbtnEnd")->isEnabled());
-        QCOMPARE(msgs.Errors().size(), 2);
+        d->newGame(5);
+        d->click("bbtnStart");
+        QCOMPARE(msgs->Errors().last(), QStringLiteral("MCI デバイスがありません."));
+        QVERIFY(!d->window()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+        QVERIFY(!d->button("bbtnEnd")->isEnabled());
+        QCOMPARE(msgs->Errors().size(), 2);
     }
 };
 

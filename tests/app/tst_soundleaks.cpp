@@ -3,6 +3,7 @@
 // its heap no larger round after round.
 
 #include "support/MainWindowDriver.h"
+#include "support/MainWindowTest.h"
 #include "support/MessageScript.h"
 #include "support/TestEnvironment.h"
 
@@ -42,7 +43,7 @@ qint64 heapInUse()
 
 } // namespace
 
-class TestSoundLeaks : public QObject {
+class TestSoundLeaks : public bingotest::MainWindowTest {
     Q_OBJECT
 
     // Plays `count` draws, each of them a chance; a new game whenever one is over.
@@ -59,26 +60,27 @@ class TestSoundLeaks : public QObject {
 private slots:
     void initTestCase() { app::PrepareApplication(); }
 
+    void cleanup() { dropWindow(); }
+
     // Rounds of chances with the heap read after each. A leak grows it with every round; caches
     // fill and empty again, so the typical round's growth is what is judged, not one reading.
     void chanceDialogsGiveBackWhatTheirChimeTook()
     {
         constexpr int kRounds = 8;
         constexpr int kChancesPerRound = 25;
-        bingotest::FreshStart(7);
-        bingotest::MessageScript msgs;
-        MainWindowDriver d;
+        freshStart(7);
+        openWindow();
         sound::StartEngine();
-        d.answerChancesAtOnce();
-        d.edit("nedtPar")->SetValue(99);
-        chances(d, 20);   // what GStreamer keeps once it has played
+        d->answerChancesAtOnce();
+        d->edit("nedtPar")->SetValue(99);
+        chances(*d, 20);   // what GStreamer keeps once it has played
         if (QTest::currentTestFailed())
             return;
         const qsizetype fdBefore = descriptors();
         const qsizetype threadsBefore = threads();
         std::vector<qint64> heap;
         for (int round = 0; round < kRounds; ++round) {
-            chances(d, kChancesPerRound);
+            chances(*d, kChancesPerRound);
             if (QTest::currentTestFailed())
                 return;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -107,7 +109,7 @@ private slots:
         // for 15 s: none may stay for good.
         QTRY_VERIFY_WITH_TIMEOUT(descriptors() <= fdBefore, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(threads() <= threadsBefore, 30000);
-        QVERIFY(msgs.Errors().isEmpty());
+        QVERIFY(msgs->Errors().isEmpty());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/ErrorOf.h"
 #include "support/TestEnvironment.h"
 #include "LabelImages.h"
 #include "controls/ShadoLbl.h"
@@ -136,12 +137,10 @@ private slots:
         int calls = 0;
         target.SetOnChange([&](QObject*) { ++calls; });
         QObject other;
-        try {
+        const QString message = bingotest::ErrorOf<AssignError>([&] {
             target.Assign(&other);
-            QFAIL("no error");
-        } catch (const AssignError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("QObject を TShadow に代入できません"));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("QObject を TShadow に代入できません"));
         QVERIFY_THROWS_EXCEPTION(AssignError, target.Assign(nullptr));
         QCOMPARE(calls, 0);
         QCOMPARE(target.Color(), clSilver);

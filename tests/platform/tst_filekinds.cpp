@@ -5,7 +5,9 @@
 #include "platform/Exception.h"
 #include "platform/FileBytes.h"
 #include "platform/TextFile.h"
+#include "support/ErrorOf.h"
 #include "support/OtherUser.h"
+#include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -167,12 +169,10 @@ private slots:
         }
         QCOMPARE(load.get(), QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, reason));
 
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileCreateError>([&] {
             platform::SaveTextFile(path, QStringLiteral("幹事\r\n"), TEncoding::SystemCodePage);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason));
         QCOMPARE(statOf(thing, false).st_mode & S_IFMT, type);
         if (throughLink)
             QVERIFY(QFileInfo(path).isSymLink());
@@ -214,7 +214,7 @@ private slots:
         }
         platform::SaveTextFile(dir.filePath("f.txt"), QStringLiteral("幹事\r\n"), TEncoding::SystemCodePage);
 
-        QCOMPARE(readBytes(target), QByteArray::fromHex("8ab28e960d0a"));
+        QCOMPARE(readBytes(target), bingotest::DefaultRosterBytes());
         const struct stat now = statOf(target);
         QCOMPARE(now.st_mode & 07777, mode_t(0640));
         QCOMPARE(now.st_uid, old.st_uid);
@@ -260,12 +260,10 @@ private slots:
         const QString path = throughLink ? dir.filePath("f.txt") : target;
         if (throughLink)
             QCOMPARE(::symlink(local(target).constData(), local(path).constData()), 0);
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileCreateError>([&] {
             platform::SaveTextFile(path, QString(40000, u'n'), TEncoding::SystemCodePage);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("ファイル \"%1\" を作成できません。No space left on device").arg(path));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。No space left on device").arg(path));
         QCOMPARE(readBytes(target), old);
         QCOMPARE(statOf(target).st_mode & 07777, mode_t(0604));
         QCOMPARE(entries(full), (QStringList{"filler", "roster.txt"}));
@@ -303,12 +301,10 @@ private slots:
         // Sparse: no disk space, the size all the same.
         QVERIFY(QFile::resize(path, platform::kFileBytesLimit + 1));
         TEncoding found = TEncoding::UTF8;
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileOpenError>([&] {
             platform::LoadTextFile(path, found);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("ファイル %1 は開けません。 32 MiB を超えるファイルは読めません ").arg(path));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("ファイル %1 は開けません。 32 MiB を超えるファイルは読めません ").arg(path));
         QCOMPARE(QFileInfo(path).size(), platform::kFileBytesLimit + 1);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -329,12 +325,10 @@ private slots:
         writeBytes(path, "A\r\n");
         QCOMPARE(::chmod(local(path).constData(), 0), 0);
         TEncoding found = TEncoding::UTF8;
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileOpenError>([&] {
             platform::LoadTextFile(path, found);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("ファイル %1 は開けません。 Permission denied ").arg(path));
-        }
+        });
+        QCOMPARE(message, QStringLiteral("ファイル %1 は開けません。 Permission denied ").arg(path));
         platform::SaveTextFile(path, QStringLiteral("B\r\n"), TEncoding::SystemCodePage);
         QCOMPARE(statOf(path).st_mode & 07777, mode_t(0));
         QCOMPARE(::chmod(local(path).constData(), 0600), 0);

@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
+#include "support/ErrorOf.h"
+#include "support/RosterBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/UserLocale.h"
 
@@ -46,7 +48,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<TEncoding>("encoding");
         QTest::addColumn<QString>("text");
-        QTest::newRow("cp932") << hex("8ab28e960d0a") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
+        QTest::newRow("cp932") << bingotest::DefaultRosterBytes() << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n");
         QTest::newRow("cp932 windows extras") << hex("87408160") << TEncoding::SystemCodePage << QStringLiteral("①～");
         QTest::newRow("cp932 half-width kana") << hex("b1") << TEncoding::SystemCodePage << QStringLiteral("ｱ");
         QTest::newRow("cp932 bad bytes") << hex("41ff42") << TEncoding::SystemCodePage << QStringLiteral("A・B");
@@ -58,10 +60,10 @@ private slots:
         QTest::newRow("cp932 bad byte then a pair") << hex("ff8ab2") << TEncoding::SystemCodePage << QStringLiteral("・幹");
         QTest::newRow("utf-8 without mark reads as cp932") << hex("e5b9b9") << TEncoding::SystemCodePage
                                                            << QStringLiteral("蟷ｹ");
-        QTest::newRow("utf-8") << hex("efbbbfe5b9b9e4ba8b") << TEncoding::UTF8 << QStringLiteral("幹事");
+        QTest::newRow("utf-8") << bingotest::KanjiBytes(TEncoding::UTF8) << TEncoding::UTF8 << QStringLiteral("幹事");
         QTest::newRow("utf-8 second mark kept") << hex("efbbbfefbbbf41") << TEncoding::UTF8 << QStringLiteral("\uFEFFA");
-        QTest::newRow("utf-16le") << hex("fffe795e8b4e") << TEncoding::UTF16LE << QStringLiteral("幹事");
-        QTest::newRow("utf-16be") << hex("feff5e794e8b") << TEncoding::UTF16BE << QStringLiteral("幹事");
+        QTest::newRow("utf-16le") << bingotest::KanjiBytes(TEncoding::UTF16LE) << TEncoding::UTF16LE << QStringLiteral("幹事");
+        QTest::newRow("utf-16be") << bingotest::KanjiBytes(TEncoding::UTF16BE) << TEncoding::UTF16BE << QStringLiteral("幹事");
         QTest::newRow("utf-32 mark reads as utf-16le") << hex("fffe000041000000") << TEncoding::UTF16LE
                                                       << QString(QChar(0)) + QChar(u'A') + QChar(0);
         QTest::newRow("utf-16 odd last byte dropped") << hex("fffe410042") << TEncoding::UTF16LE << QStringLiteral("A");
@@ -119,13 +121,11 @@ private slots:
         QDir(dir.path()).mkdir("sub");
         const QString path = dir.filePath(name);
         TEncoding found = TEncoding::SystemCodePage;
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileOpenError>([&] {
             platform::LoadTextFile(path, found);
-            QFAIL("no error");
-        } catch (const platform::FileOpenError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(e.Message()));
-            QVERIFY(e.Message().endsWith(u' '));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(message));
+        QVERIFY(message.endsWith(u' '));
     }
 
     // The reason at the end of a file error is the C library's, in the user's language.
@@ -157,18 +157,16 @@ private slots:
         const QString path = dir.filePath(name);
         const bingotest::UserLocale user(locale);
         QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
-        try {
+        const QString message = bingotest::ErrorOf<platform::Exception>([&] {
             TEncoding found = TEncoding::SystemCodePage;
             if (write)
                 platform::SaveTextFile(path, QStringLiteral("x"), TEncoding::SystemCodePage);
             else
                 platform::LoadTextFile(path, found);
-            QFAIL("no error");
-        } catch (const platform::Exception& e) {
-            const QString expected = write ? QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason)
-                                           : QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, reason);
-            QCOMPARE(e.Message(), expected);
-        }
+        });
+        const QString expected = write ? QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, reason)
+                                       : QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, reason);
+        QCOMPARE(message, expected);
         // Nothing is left behind, no temporary file either.
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"sub"});
     }
@@ -216,7 +214,7 @@ private slots:
         QTest::addColumn<TEncoding>("encoding");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("cp932") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n") << hex("8ab28e960d0a");
+        QTest::newRow("cp932") << TEncoding::SystemCodePage << QStringLiteral("幹事\r\n") << bingotest::DefaultRosterBytes();
         QTest::newRow("cp932 unrepresentable") << TEncoding::SystemCodePage << QStringLiteral("A😀Bé") << QByteArray("A?B?");
         QTest::newRow("utf-8") << TEncoding::UTF8 << QStringLiteral("幹") << hex("efbbbfe5b9b9");
         QTest::newRow("utf-16le") << TEncoding::UTF16LE << QStringLiteral("幹") << hex("fffe795e");
@@ -238,12 +236,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath("no/such/folder/f.txt");
-        try {
+        const QString message = bingotest::ErrorOf<platform::FileCreateError>([&] {
             platform::SaveTextFile(missing, QStringLiteral("x"), TEncoding::SystemCodePage);
-            QFAIL("no error");
-        } catch (const platform::FileCreateError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(missing)), qPrintable(e.Message()));
-        }
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(missing)), qPrintable(message));
 
         // A folder in place of the file: the write fails and the folder stays.
         const QString path = dir.filePath("f.txt");
