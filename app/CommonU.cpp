@@ -1,6 +1,6 @@
 #include "app/CommonU.h"
 
-#include "platform/DataFolder.h"
+#include "platform/core/DataFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The data folder and the roster file: start-up load or creation, reload, and the editor's load
 // and save.
 
-#include "platform/TextFile.h"
+#include "platform/core/TextFile.h"
 
 #include <QString>
 #include <QStringList>

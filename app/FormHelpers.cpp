@@ -1,7 +1,7 @@
 #include "app/FormHelpers.h"
 
 #include "controls/ShadoLbl.h"
-#include "platform/Fonts.h"
+#include "platform/widgets/Fonts.h"
 
 #include <QDialog>
 #include <QEvent>

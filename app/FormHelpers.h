@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the three windows share, so that a look or a reading is written once.
 
-#include "platform/Color.h"
+#include "platform/widgets/Color.h"
 
 #include <QRect>
 #include <QString>

@@ -3,11 +3,11 @@
 #include "app/CommonU.h"
 #include "app/FormHelpers.h"
 #include "controls/ShadoLbl.h"
-#include "platform/Color.h"
-#include "platform/Exception.h"
-#include "platform/Fonts.h"
-#include "platform/Handler.h"
-#include "platform/MessageDlg.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Handler.h"
+#include "platform/widgets/Color.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/MessageDlg.h"
 
 #include <QDir>
 #include <QLabel>

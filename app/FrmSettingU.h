@@ -2,7 +2,7 @@
 // The roster editor: the roster file as free text, saved by "登　録".
 
 #include "app/FirstShow.h"
-#include "platform/TextFile.h"
+#include "platform/core/TextFile.h"
 
 #include <QBasicTimer>
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "app/KeptGameFile.h"
 
 #include "app/CommonU.h"
-#include "platform/DataFolder.h"
-#include "platform/FileBytes.h"
-#include "platform/SystemError.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/FileBytes.h"
+#include "platform/core/SystemError.h"
 
 #include <QDateTime>
 #include <QDir>

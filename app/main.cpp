@@ -2,8 +2,8 @@
 
 #include "app/FrmMainU.h"
 #include "app/Startup.h"
-#include "platform/Application.h"
-#include "platform/FirstFrame.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/FirstFrame.h"
 #include "sound/Engine.h"
 
 int main(int argc, char** argv)

@@ -1,8 +1,8 @@
-#include "BenchMain.h"
+#include "bench/BenchMain.h"
 
 #include "app/Startup.h"
-#include "platform/Application.h"
-#include "support/TestEnvironment.h"
+#include "platform/widgets/Application.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 

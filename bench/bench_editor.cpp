@@ -1,14 +1,14 @@
 // The roster editor with a roster of a million names: from the open to its first paint, and the
 // save of what it shows; each beside a bare plain-text box given the same text.
 
-#include "BenchMain.h"
+#include "bench/BenchMain.h"
 
 #include "app/CommonU.h"
 #include "app/FrmSettingU.h"
-#include "platform/TextFile.h"
-#include "support/MessageScript.h"
-#include "support/RosterFile.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/RosterFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 

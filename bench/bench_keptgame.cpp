@@ -3,7 +3,7 @@
 // The worst single write is the counter worst_ms; its largest over the repetitions is the "max"
 // aggregate.
 
-#include "BenchMain.h"
+#include "bench/BenchMain.h"
 
 #include "app/CommonU.h"
 #include "app/KeptGame.h"

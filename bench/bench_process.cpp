@@ -3,7 +3,7 @@
 // CPU while rolling. The children run offscreen on a 1920 x 1080 screen with the private HOME
 // of this program and the probe preloaded (see ProcessProbe.cpp).
 
-#include "BenchMain.h"
+#include "bench/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // cue after the window sat idle, and later ones), and the largest gap at the roll music's loop
 // boundaries with both cores busy. The server's name is the benchmark's label.
 
-#include "BenchMain.h"
+#include "bench/BenchMain.h"
 
-#include "support/HeardCues.h"
-#include "support/PrivateSoundServer.h"
+#include "tests/support/HeardCues.h"
+#include "tests/support/PrivateSoundServer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Text work off the screen: the start-up load of a 10,000-name roster in each encoding, and the
 // numeric edit's conversions; each beside the plain Qt call that does the nearest thing.
 
-#include "BenchMain.h"
+#include "bench/BenchMain.h"
 
 #include "app/CommonU.h"
 #include "controls/NumberFormat.h"
-#include "platform/TextFile.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,16 +1,16 @@
 // The main window in-process, offscreen: the roll tick, a new game with its first board paint,
 // and the settle of one number; each beside what plain Qt widgets take for the same picture.
 
-#include "BenchMain.h"
+#include "bench/BenchMain.h"
 
 #include "app/FrmMainU.h"
 #include "controls/WakuLabel.h"
 #include "engine/BINGOGame.h"
-#include "platform/Color.h"
+#include "platform/widgets/Color.h"
 #include "sound/MediaPlayer.h"
-#include "support/Controls.h"
-#include "support/MainWindowDriver.h"
-#include "support/MessageScript.h"
+#include "tests/support/Controls.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MessageScript.h"
 
 #include <benchmark/benchmark.h>
 

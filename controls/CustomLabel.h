@@ -4,8 +4,8 @@
 // derive from it and replace Paint (and, for the outlined label, the automatic-size step).
 // Derived from QLabel so that the caption is the accessible name and text.
 
-#include "platform/Color.h"
-#include "platform/TextLayout.h"
+#include "platform/widgets/Color.h"
+#include "platform/widgets/TextLayout.h"
 
 #include <QLabel>
 #include <QRegion>

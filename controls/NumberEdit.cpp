@@ -1,7 +1,7 @@
 #include "controls/NumberEdit.h"
 
-#include "platform/Handler.h"
-#include "platform/NumberText.h"
+#include "platform/core/Handler.h"
+#include "platform/core/NumberText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

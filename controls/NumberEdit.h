@@ -3,7 +3,7 @@
 // Value: typing re-reads it at once, leaving the focus or writing a property rebuilds it.
 
 #include "controls/NumberFormat.h"
-#include "platform/TextLayout.h"
+#include "platform/widgets/TextLayout.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "controls/NumberFormat.h"
 
-#include "platform/Exception.h"
-#include "platform/NumberText.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberText.h"
 
 #include <algorithm>
 #include <limits>

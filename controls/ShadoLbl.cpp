@@ -1,9 +1,9 @@
 #include "controls/ShadoLbl.h"
 
 #include "controls/Change.h"
-#include "platform/DrawText.h"
-#include "platform/Exception.h"
-#include "platform/Fonts.h"
+#include "platform/core/Exception.h"
+#include "platform/widgets/DrawText.h"
+#include "platform/widgets/Fonts.h"
 
 #include <QImage>
 #include <QMetaObject>

@@ -6,7 +6,7 @@
 #include "controls/CustomLabel.h"
 #include "controls/ShadoLblGradient.h"
 #include "controls/ShadoLblTextGradation.h"
-#include "platform/Color.h"
+#include "platform/widgets/Color.h"
 
 #include <QObject>
 #include <functional>

@@ -2,7 +2,7 @@
 // Linear two-colour gradients: into a whole 24-bit image, or over a rectangle of a painter by
 // way of a small image that the painter stretches. The channel arithmetic runs once per line.
 
-#include "platform/Color.h"
+#include "platform/widgets/Color.h"
 
 #include <QRect>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "controls/ShadoLblTextGradation.h"
 
 #include "controls/ShadoLblGradient.h"
-#include "platform/DrawText.h"
+#include "platform/widgets/DrawText.h"
 
 #include <QFontMetrics>
 #include <QPainter>

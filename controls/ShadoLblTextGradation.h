@@ -2,7 +2,7 @@
 // Per-character colour gradation of a caption: each character drawn by itself, side by side,
 // in a colour of its own on a line between two (or, in two runs, three) colours.
 
-#include "platform/Color.h"
+#include "platform/widgets/Color.h"
 
 #include <QRect>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "controls/WakuLabel.h"
 
 #include "controls/Change.h"
-#include "platform/DrawText.h"
+#include "platform/widgets/DrawText.h"
 
 #include <QFontMetrics>
 #include <QPainter>

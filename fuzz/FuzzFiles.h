@@ -2,8 +2,8 @@
 // What the fuzz targets of the program's files share: a data folder of their own, and a file
 // written whole.
 
-#include "FuzzSupport.h"
 #include "app/CommonU.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,11 +2,11 @@
 // which writes and reads back as itself, or refused; through the file, a refused one is set
 // aside and a game read as the text reads.
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
 #include "app/CommonU.h"
 #include "app/KeptGame.h"
 #include "app/KeptGameFile.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 // texts and focus changes. Whatever comes in, the text holds only its mode's characters, at
 // most one decimal separator, and a sign only in front.
 
-#include "FuzzNumbers.h"
-#include "FuzzSupport.h"
 #include "controls/NumberEdit.h"
-#include "platform/Application.h"
-#include "platform/Exception.h"
-#include "platform/MessageDlg.h"
-#include "platform/NumberText.h"
+#include "fuzz/FuzzNumbers.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberText.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/MessageDlg.h"
 
 #include <QClipboard>
 #include <QFocusEvent>

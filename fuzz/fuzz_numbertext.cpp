@@ -2,11 +2,11 @@
 // in both modes, every format and the separators of several locales. Each call either raises
 // the conversion error or gives a text that reads back as the number it stands for.
 
-#include "FuzzNumbers.h"
-#include "FuzzSupport.h"
 #include "controls/NumberFormat.h"
-#include "platform/Exception.h"
-#include "platform/NumberText.h"
+#include "fuzz/FuzzNumbers.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberText.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // Roster bytes: any file decodes or fails with the encoding error, splits into entries without
 // line breaks, and what the editor saves reads back as the text it saved.
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
 #include "app/CommonU.h"
-#include "platform/Exception.h"
-#include "platform/TextFile.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/core/Exception.h"
+#include "platform/core/TextFile.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 #include "sound/Elements.h"
 #include "sound/Outputs.h"
 
-#include "platform/Exception.h"
-#include "platform/Handler.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Handler.h"
 
 #include <gst/gst.h>
 

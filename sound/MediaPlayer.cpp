@@ -1,6 +1,6 @@
 #include "sound/MediaPlayer.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 #include "sound/MpegAudio.h"
 #include "sound/Pipeline.h"
 

@@ -1,6 +1,6 @@
 #include "sound/Pipeline.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 #include "sound/Decoded.h"
 #include "sound/Engine.h"
 #include "sound/Feed.h"

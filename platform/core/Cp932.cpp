@@ -1,6 +1,6 @@
-#include "platform/Cp932.h"
+#include "platform/core/Cp932.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 #include <QList>
 

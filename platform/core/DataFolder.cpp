@@ -1,6 +1,6 @@
-#include "platform/DataFolder.h"
+#include "platform/core/DataFolder.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 #include <QDir>
 #include <QFile>

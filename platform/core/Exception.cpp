@@ -1,4 +1,4 @@
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 namespace platform {
 

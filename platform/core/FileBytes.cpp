@@ -1,4 +1,4 @@
-#include "platform/FileBytes.h"
+#include "platform/core/FileBytes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/Handler.h"
+#include "platform/core/Handler.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 #include <cstdio>
 

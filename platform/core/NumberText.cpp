@@ -1,6 +1,6 @@
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 #include <QLocale>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "platform/SystemError.h"
+#include "platform/core/SystemError.h"
 
 #include <cstring>
 #include <langinfo.h>

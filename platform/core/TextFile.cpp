@@ -1,9 +1,9 @@
-#include "platform/TextFile.h"
+#include "platform/core/TextFile.h"
 
-#include "platform/Cp932.h"
-#include "platform/Exception.h"
-#include "platform/FileBytes.h"
-#include "platform/SystemError.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FileBytes.h"
+#include "platform/core/SystemError.h"
 
 #include <QDir>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "platform/AnywhereLabel.h"
+#include "platform/widgets/AnywhereLabel.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,6 +1,6 @@
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
-#include "platform/MessageDlg.h"
+#include "platform/widgets/MessageDlg.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // The application object: the last net under every event, so that an error thrown by a handler
 // reaches the default error report and the program goes on.
 
-#include "platform/Handler.h"
+#include "platform/core/Handler.h"
 
 #include <QApplication>
 

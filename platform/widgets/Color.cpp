@@ -1,4 +1,4 @@
-#include "platform/Color.h"
+#include "platform/widgets/Color.h"
 
 #include <QApplication>
 #include <QPalette>

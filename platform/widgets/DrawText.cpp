@@ -1,4 +1,4 @@
-#include "platform/DrawText.h"
+#include "platform/widgets/DrawText.h"
 
 #include <QFontMetrics>
 #include <QPainter>

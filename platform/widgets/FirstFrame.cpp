@@ -1,4 +1,4 @@
-#include "platform/FirstFrame.h"
+#include "platform/widgets/FirstFrame.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "platform/MessageDlg.h"
+#include "platform/widgets/MessageDlg.h"
 
-#include "platform/AnywhereLabel.h"
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
+#include "platform/widgets/AnywhereLabel.h"
 
 #include <QApplication>
 #include <QCoreApplication>

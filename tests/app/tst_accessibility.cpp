@@ -6,10 +6,10 @@
 
 #include "app/Startup.h"
 #include "controls/WakuLabel.h"
-#include "support/Controls.h"
-#include "support/MainWindowDriver.h"
-#include "support/ThreeWindows.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/Controls.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/ThreeWindows.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAccessible>
 #include <memory>

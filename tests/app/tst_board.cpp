@@ -5,12 +5,12 @@
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
-#include "platform/Color.h"
-#include "platform/Fonts.h"
-#include "support/MainWindowDriver.h"
-#include "support/MainWindowTest.h"
-#include "support/MessageScript.h"
-#include "support/TestEnvironment.h"
+#include "platform/widgets/Color.h"
+#include "platform/widgets/Fonts.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MainWindowTest.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFontMetrics>
 #include <QMainWindow>

@@ -5,13 +5,13 @@
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
-#include "platform/Random.h"
-#include "support/MainWindowDriver.h"
-#include "support/MainWindowTest.h"
-#include "support/MessageScript.h"
-#include "support/MessageTexts.h"
-#include "support/RosterFile.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Random.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MainWindowTest.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/MessageTexts.h"
+#include "tests/support/RosterFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QPushButton>
 

@@ -6,13 +6,13 @@
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
-#include "platform/Random.h"
-#include "support/ActiveWindow.h"
-#include "support/Controls.h"
-#include "support/FocusOrder.h"
-#include "support/MessageScript.h"
-#include "support/MessageTexts.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Random.h"
+#include "tests/support/ActiveWindow.h"
+#include "tests/support/Controls.h"
+#include "tests/support/FocusOrder.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/MessageTexts.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -3,11 +3,11 @@
 
 #include "app/Startup.h"
 #include "controls/CustomLabel.h"
-#include "platform/Color.h"
-#include "support/Controls.h"
-#include "support/MainWindowDriver.h"
-#include "support/ThreeWindows.h"
-#include "support/TestEnvironment.h"
+#include "platform/widgets/Color.h"
+#include "tests/support/Controls.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/ThreeWindows.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The program's windows with a real input method that is on (support/with-input-method): keys
 // are typed on the X keyboard and go the way X and the platform's input context take them.
 #include "controls/NumberEdit.h"
-#include "support/RosterFile.h"
-#include "support/TestEnvironment.h"
-#include "support/ThreeWindows.h"
+#include "tests/support/RosterFile.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ThreeWindows.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

@@ -10,12 +10,12 @@
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
-#include "support/Controls.h"
-#include "support/MainWindowDriver.h"
-#include "support/MessageScript.h"
-#include "support/MessageTexts.h"
-#include "support/RosterFile.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/Controls.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/MessageTexts.h"
+#include "tests/support/RosterFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>

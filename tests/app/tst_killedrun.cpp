@@ -4,9 +4,9 @@
 // command on a display of its own (support/on-xvfb, with its window manager). Every process
 // they start carries a mark in its environment; none may be left within a few seconds.
 
-#include "support/PrivateSoundServer.h"
-#include "support/TestEnvironment.h"
-#include "support/TiedProcess.h"
+#include "tests/support/PrivateSoundServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TiedProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>

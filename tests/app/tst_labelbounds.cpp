@@ -3,9 +3,9 @@
 
 #include "controls/ShadoLbl.h"
 #include "controls/WakuLabel.h"
-#include "support/Controls.h"
-#include "support/TestEnvironment.h"
-#include "support/ThreeWindows.h"
+#include "tests/support/Controls.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ThreeWindows.h"
 
 #include <QLabel>
 #include <QPainter>

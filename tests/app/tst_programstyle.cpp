@@ -1,7 +1,7 @@
 // The program's style draws every standard picture as the desktop style does, the menu bar's
 // overflow button's included, read when it is asked for.
 
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "app/ProgramStyle.h"
 #include "app/Startup.h"

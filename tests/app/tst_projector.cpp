@@ -5,11 +5,11 @@
 #include "app/FrmMainU.h"
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
-#include "platform/Application.h"
-#include "platform/Color.h"
-#include "support/MainWindowDriver.h"
-#include "support/MessageScript.h"
-#include "support/TestEnvironment.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Color.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QPushButton>
 #include <QScreen>

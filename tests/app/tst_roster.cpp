@@ -1,11 +1,11 @@
 // The roster file: first start, reload, the editor's load and save, and hostile files.
 
 #include "app/CommonU.h"
-#include "platform/Exception.h"
-#include "support/ErrorOf.h"
-#include "support/RosterBytes.h"
-#include "support/RosterFile.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/RosterBytes.h"
+#include "tests/support/RosterFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

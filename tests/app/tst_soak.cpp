@@ -11,13 +11,13 @@
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
-#include "platform/Color.h"
-#include "support/MainWindowDriver.h"
-#include "support/MainWindowTest.h"
-#include "support/MessageScript.h"
-#include "support/MessageTexts.h"
-#include "support/ModalAnswer.h"
-#include "support/TestEnvironment.h"
+#include "platform/widgets/Color.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MainWindowTest.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/MessageTexts.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>

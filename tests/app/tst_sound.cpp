@@ -7,10 +7,10 @@
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
 #include "sound/MediaPlayer.h"
-#include "support/MainWindowDriver.h"
-#include "support/MainWindowTest.h"
-#include "support/MessageScript.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MainWindowTest.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // A sound engine that cannot start is reported at start-up like a sound file that cannot be
 // opened, and the players stay unopened with the usual consequences.
 
-#include "support/MainWindowDriver.h"
-#include "support/MainWindowTest.h"
-#include "support/MessageScript.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MainWindowTest.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "app/Startup.h"
 #include "sound/Engine.h"

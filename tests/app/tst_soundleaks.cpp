@@ -2,10 +2,10 @@
 // player opened and released, leaves the program's descriptors and threads as they were, and
 // its heap no larger round after round.
 
-#include "support/MainWindowDriver.h"
-#include "support/MainWindowTest.h"
-#include "support/MessageScript.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MainWindowTest.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "app/Startup.h"
 #include "controls/NumberEdit.h"

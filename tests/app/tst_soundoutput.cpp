@@ -4,9 +4,9 @@
 // its press: loose enough that a busy machine cannot fail it, tight enough to catch a cue that
 // comes seconds late or never; the exact figures are printed, and measured by bench_sound.
 
-#include "support/HeardCues.h"
-#include "support/PrivateSoundServer.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/HeardCues.h"
+#include "tests/support/PrivateSoundServer.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "app/Startup.h"
 

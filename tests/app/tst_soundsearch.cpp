@@ -2,9 +2,9 @@
 // known moments and levels in a made recording with noise, some over others, some beginning
 // together, and looked for as the audio lane looks for them (support/SoundSearch).
 
-#include "support/SinkRecorder.h"
-#include "support/SoundSearch.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/SinkRecorder.h"
+#include "tests/support/SoundSearch.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QTest>

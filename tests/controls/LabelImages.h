@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of labels for pixel tests: grabbing, reference drawing and ink search.
 
-#include "platform/Color.h"
+#include "platform/widgets/Color.h"
 
 #include <QFont>
 #include <QFontMetrics>

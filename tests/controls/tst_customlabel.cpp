@@ -1,10 +1,10 @@
 // The base label: defaults, automatic size, drawing by alignment, layout, word wrap and prefix,
 // the greyed look, transparency, repaint requests and the accessible caption.
 
-#include "LabelImages.h"
 #include "controls/CustomLabel.h"
-#include "platform/DrawText.h"
-#include "support/TestEnvironment.h"
+#include "platform/widgets/DrawText.h"
+#include "tests/controls/LabelImages.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "controls/NumberEdit.h"
-#include "platform/Exception.h"
-#include "support/MessageScript.h"
-#include "support/NumberLocales.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/NumberLocales.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "controls/NumberFormat.h"
-#include "platform/Exception.h"
-#include "support/NumberLocales.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "tests/support/NumberLocales.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <functional>
 #include <limits>

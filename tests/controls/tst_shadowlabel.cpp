@@ -1,9 +1,9 @@
-#include "support/ErrorOf.h"
-#include "support/TestEnvironment.h"
-#include "LabelImages.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/controls/LabelImages.h"
 #include "controls/ShadoLbl.h"
-#include "platform/DrawText.h"
-#include "platform/Exception.h"
+#include "platform/widgets/DrawText.h"
+#include "platform/core/Exception.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,10 +2,10 @@
 // line's height, prefixes and font colour always, automatic size, repaint requests, and the
 // base label's look with the outline off.
 
-#include "LabelImages.h"
 #include "controls/WakuLabel.h"
-#include "platform/DrawText.h"
-#include "support/TestEnvironment.h"
+#include "platform/widgets/DrawText.h"
+#include "tests/controls/LabelImages.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QBackingStore>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Text drawing by the classic flags: measuring, line breaks, tabs, prefixes, ellipses,
 // placement and clipping, checked on rendered images.
 
-#include "support/TestEnvironment.h"
-#include "platform/DrawText.h"
+#include "tests/support/TestEnvironment.h"
+#include "platform/widgets/DrawText.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,11 +1,11 @@
 // Message boxes and the default error report: the real box, the title and text rules, and
 // errors thrown by handlers, which are reported while the program goes on.
 
-#include "platform/Application.h"
-#include "platform/Exception.h"
-#include "platform/MessageDlg.h"
-#include "support/MessageScript.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/MessageDlg.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
 #include <QMessageBox>

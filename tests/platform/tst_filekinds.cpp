@@ -2,13 +2,13 @@
 // folders in place of a text file, links, hard links, owners and modes, a file too large, and a
 // file only root could read.
 
-#include "platform/Exception.h"
-#include "platform/FileBytes.h"
-#include "platform/TextFile.h"
-#include "support/ErrorOf.h"
-#include "support/OtherUser.h"
-#include "support/RosterBytes.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FileBytes.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/OtherUser.h"
+#include "tests/support/RosterBytes.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

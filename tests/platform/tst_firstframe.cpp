@@ -1,8 +1,8 @@
 // Work put off until a window's first frame runs once, after that frame is drawn.
 
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
-#include "platform/FirstFrame.h"
+#include "platform/widgets/FirstFrame.h"
 
 #include <QTest>
 #include <QWidget>

@@ -2,11 +2,11 @@
 // manager (Xvfb and Openbox, started by tests/support/on-xvfb): the box with its frame stays on
 // the screen, its button too, and the text is the message as it was. Offscreen has no frames.
 
-#include "platform/Exception.h"
-#include "platform/MessageDlg.h"
-#include "support/ActiveWindow.h"
-#include "support/ModalAnswer.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "platform/widgets/MessageDlg.h"
+#include "tests/support/ActiveWindow.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
 #include <QMessageBox>

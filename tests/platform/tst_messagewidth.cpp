@@ -1,13 +1,13 @@
 // The real message box is as wide as its longest line needs, up to most of the screen, on a
 // 1920 x 1080 and on a 1280 x 720 screen.
 
-#include "platform/Application.h"
-#include "platform/Exception.h"
-#include "platform/MessageDlg.h"
-#include "support/ActiveWindow.h"
-#include "support/MessageTexts.h"
-#include "support/ModalAnswer.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/MessageDlg.h"
+#include "tests/support/ActiveWindow.h"
+#include "tests/support/MessageTexts.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "platform/Exception.h"
-#include "platform/NumberText.h"
-#include "support/NumberLocales.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberText.h"
+#include "tests/support/NumberLocales.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <limits>
 

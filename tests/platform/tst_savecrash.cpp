@@ -5,8 +5,8 @@
 // that replaces the file (the child stops there and waits), so both outcomes happen every run;
 // and at random moments of a child that saves the two rosters in turn, for the points between.
 
-#include "platform/TextFile.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>

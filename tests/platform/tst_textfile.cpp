@@ -1,11 +1,11 @@
 // Text files: marks, CP932, strict UTF-8, UTF-16, line splitting, atomic writing.
 
-#include "platform/Exception.h"
-#include "platform/TextFile.h"
-#include "support/ErrorOf.h"
-#include "support/RosterBytes.h"
-#include "support/TestEnvironment.h"
-#include "support/UserLocale.h"
+#include "platform/core/Exception.h"
+#include "platform/core/TextFile.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/RosterBytes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/UserLocale.h"
 
 #include <QFile>
 #include <QObject>

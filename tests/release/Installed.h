@@ -2,7 +2,7 @@
 // What the release tests share: the installed layout, running tools, and starting the real
 // program with the startup probe (probe/StartupProbe.cpp) in a private home.
 
-#include "support/TiedProcess.h"
+#include "tests/support/TiedProcess.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 // cmake --install into a fresh prefix: the layout, the desktop entry, the metainfo and the
 // icons, and the program started through bin/bingo finding its sounds beside the program file.
 
-#include "Installed.h"
-#include "support/TestEnvironment.h"
+#include "tests/release/Installed.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QImage>
 #include <QRegularExpression>

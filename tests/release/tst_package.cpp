@@ -1,8 +1,8 @@
 // scripts/package on the build of these tests: the package's dependencies and layout, and the
 // program of the unpacked package starting and finding its sounds.
 
-#include "Installed.h"
-#include "support/TestEnvironment.h"
+#include "tests/release/Installed.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 // The installed program in a Wayland session (support/on-sway), on Qt's own Wayland platform:
 // its window, full screen and back, the new-game question answered from the keyboard, and the
 // quit, with nothing on its standard error.
-#include "Installed.h"
-#include "support/TestEnvironment.h"
+#include "tests/release/Installed.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

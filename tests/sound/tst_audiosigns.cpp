@@ -1,7 +1,7 @@
 // The signs of an audio output: which files, devices and settings count, and which do not.
 
 #include "sound/AudioOutputSigns.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The sound player: opening checks, measured length, and real playback with no sound card.
 
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 #include "sound/MediaPlayer.h"
 
 #include <QDir>

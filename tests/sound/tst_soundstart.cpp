@@ -1,7 +1,7 @@
 // Sound start-up: pipelines made before the sound engine is begun wait for it, and are built by
 // their first Start or once the engine is ready.
 
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "sound/Engine.h"
 #include "sound/Outputs.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The order in which Tab moves the focus, as the names of the focused controls.
 
-#include "support/ActiveWindow.h"
+#include "tests/support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QStringList>

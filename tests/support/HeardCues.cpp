@@ -1,10 +1,10 @@
-#include "support/HeardCues.h"
+#include "tests/support/HeardCues.h"
 
-#include "support/MainWindowDriver.h"
-#include "support/MessageScript.h"
-#include "support/PrivateSoundServer.h"
-#include "support/SinkRecorder.h"
-#include "support/TiedProcess.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/PrivateSoundServer.h"
+#include "tests/support/SinkRecorder.h"
+#include "tests/support/TiedProcess.h"
 
 #include "app/FrmSpU.h"
 #include "controls/NumberEdit.h"

@@ -1,12 +1,12 @@
-#include "support/MainWindowDriver.h"
+#include "tests/support/MainWindowDriver.h"
 
 #include "app/FrmSpU.h"
 #include "controls/NumberEdit.h"
 #include "controls/WakuLabel.h"
-#include "platform/Color.h"
-#include "platform/Random.h"
-#include "support/RosterFile.h"
-#include "support/TestEnvironment.h"
+#include "platform/core/Random.h"
+#include "platform/widgets/Color.h"
+#include "tests/support/RosterFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>

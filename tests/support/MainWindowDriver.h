@@ -2,7 +2,7 @@
 // Drives the real main window as the operator does: clicks, new games, whole draws.
 
 #include "app/FrmMainU.h"
-#include "support/Controls.h"
+#include "tests/support/Controls.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "support/MainWindowTest.h"
+#include "tests/support/MainWindowTest.h"
 
 #include "app/FrmMainU.h"
 

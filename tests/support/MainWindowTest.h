@@ -2,8 +2,8 @@
 // What a test of the main window sets up for each of its functions: a first start, the script
 // that answers the message boxes, and the main window with its driver.
 
-#include "support/MainWindowDriver.h"
-#include "support/MessageScript.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MessageScript.h"
 
 #include <QObject>
 #include <cstdint>

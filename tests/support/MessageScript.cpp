@@ -1,4 +1,4 @@
-#include "MessageScript.h"
+#include "tests/support/MessageScript.h"
 
 namespace bingotest {
 

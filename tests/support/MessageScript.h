@@ -1,7 +1,7 @@
 #pragma once
 // Answers the program's message boxes in a test and keeps what they showed.
 
-#include "platform/MessageDlg.h"
+#include "platform/widgets/MessageDlg.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "support/OtherUser.h"
+#include "tests/support/OtherUser.h"
 
-#include "support/TiedProcess.h"
+#include "tests/support/TiedProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "support/PrivateSoundServer.h"
+#include "tests/support/PrivateSoundServer.h"
 
-#include "support/TiedProcess.h"
+#include "tests/support/TiedProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,7 +2,7 @@
 // The roster's bytes as tables of cases take them: 幹事, the one member of a first start's
 // roster, in each encoding a roster file may be in, written here once.
 
-#include "platform/TextFile.h"
+#include "platform/core/TextFile.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "support/RosterFile.h"
+#include "tests/support/RosterFile.h"
 
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

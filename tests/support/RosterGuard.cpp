@@ -1,4 +1,4 @@
-#include "support/RosterGuard.h"
+#include "tests/support/RosterGuard.h"
 
 #include <cstdarg>
 #include <cstdio>

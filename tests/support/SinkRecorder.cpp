@@ -1,6 +1,6 @@
-#include "support/SinkRecorder.h"
+#include "tests/support/SinkRecorder.h"
 
-#include "support/SoundSearch.h"
+#include "tests/support/SoundSearch.h"
 
 #include <QFile>
 #include <QTest>

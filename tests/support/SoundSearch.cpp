@@ -1,4 +1,4 @@
-#include "support/SoundSearch.h"
+#include "tests/support/SoundSearch.h"
 
 #include <kiss_fftr.h>
 

@@ -1,6 +1,6 @@
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
-#include "support/RosterGuard.h"
+#include "tests/support/RosterGuard.h"
 
 #include <QFile>
 #include <QStringList>

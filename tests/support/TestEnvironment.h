@@ -2,7 +2,7 @@
 // Test programs start through BINGO_TEST_MAIN: offscreen, with a private HOME, data folder and
 // runtime folder, under the program's own application object.
 
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
 #include <QList>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "support/ThreeWindows.h"
+#include "tests/support/ThreeWindows.h"
 
 #include "app/CommonU.h"
 #include "app/FrmSettingU.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Opens one of the program's three windows, for tests that look at each of them alike.
 
-#include "support/MainWindowDriver.h"
-#include "support/MessageScript.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/MessageScript.h"
 
 #include <QDialog>
 #include <QStringList>

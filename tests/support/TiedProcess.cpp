@@ -1,4 +1,4 @@
-#include "support/TiedProcess.h"
+#include "tests/support/TiedProcess.h"
 
 #include <QProcess>
 

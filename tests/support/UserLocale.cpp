@@ -1,4 +1,4 @@
-#include "support/UserLocale.h"
+#include "tests/support/UserLocale.h"
 
 #include <QFile>
 #include <QProcess>
