@@ -1,10 +1,10 @@
 #include "sound/MediaPlayer.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileBytes.h"
 #include "sound/MpegAudio.h"
 #include "sound/Pipeline.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace sound {
@@ -38,11 +38,10 @@ void TMediaPlayer::Open()
     const QFileInfo info(fileName_);
     if (!info.exists())
         fail(QStringLiteral("ファイル \"%1\" が見つかりません").arg(fileName_));
-    QFile file(fileName_);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("ファイル \"%1\" を読み込めません").arg(fileName_));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Read as the roster is: a FIFO or a device put in a sound's place is refused, never waited on.
+    QByteArray data;
+    int error = 0;
+    if (!platform::ReadFileBytes(fileName_, data, error))
         fail(QStringLiteral("ファイル \"%1\" を読み込めません").arg(fileName_));
     const std::optional<qint64> length = mpegAudioLengthNs(data);
     if (!length)

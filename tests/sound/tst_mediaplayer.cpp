@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 using platform::MediaError;
 using sound::TMediaPlayer;
 
@@ -138,6 +140,7 @@ private slots:
 
         QTest::newRow("missing file") << "missing.mp3" << QByteArray() << "ファイル \"%1\" が見つかりません";
         QTest::newRow("directory") << "folder.mp3" << QByteArray() << "ファイル \"%1\" を読み込めません";
+        QTest::newRow("FIFO") << "pipe.mp3" << QByteArray() << "ファイル \"%1\" を読み込めません";
         const QString notMpeg = "ファイル \"%1\" は MPEG オーディオではありません";
         QTest::newRow("empty file") << "empty.mp3" << QByteArray("") << notMpeg;
         QTest::newRow("text") << "garbage.mp3" << QByteArray("This is no sound at all.\r\n").repeated(40)
@@ -157,6 +160,8 @@ private slots:
         QString path = dir_.filePath(name);
         if (name == "folder.mp3")
             QVERIFY(QDir(dir_.path()).mkpath(name));
+        else if (name == "pipe.mp3")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else if (!content.isNull())
             write(name, content);
 
