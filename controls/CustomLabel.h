@@ -14,8 +14,9 @@
 // high; a right-justified label keeps its right edge. It runs on caption, font, word wrap,
 // ShowAccelChar and AutoSize changes, never on a resize. sizeHint is the current size and
 // minimumSizeHint empty: the bounds are the label's, not QLabel's text layout's.
-// SetCaption sets the text with updates held off and repaints only CaptionArea before and
-// after (QLabel::setText would repaint the whole big display 20 times a second).
+// SetCaption sets the text with updates held off and repaints CaptionArea before and after
+// (the whole label here; a derived label may answer less), as QLabel::setText would repaint
+// the whole big display 20 times a second.
 
 #include "platform/widgets/Color.h"
 #include "platform/widgets/TextLayout.h"

@@ -8,8 +8,9 @@
 // LayoutOffset of one line's height, clipped to that rectangle (a centred line taller than the
 // control loses its bottom rows too). Outline repaints on every write, OutlineColor (default
 // clGray) on change. AutoSize with the outline on adds two pixels to the width, same left edge;
-// switching the outline does not refit. CaptionArea is platform::TextPaintRegion, each line's
-// box and ink widened by 2 px + 1/8 of the line height, so a roll tick repaints little.
+// switching the outline does not refit. With the outline on, CaptionArea is
+// platform::TextPaintRegion (each line's box and ink widened by 2 px + 1/8 of the line height),
+// so a roll tick repaints little.
 
 #include "controls/CustomLabel.h"
 
