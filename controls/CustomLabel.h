@@ -3,6 +3,20 @@
 // accelerator prefix, enabled look and automatic size. The outlined label and the shadow label
 // derive from it and replace Paint (and, for the outlined label, the automatic-size step).
 // Derived from QLabel so that the caption is the accessible name and text.
+//
+// The caption is the QLabel text in Qt::PlainText; our paintEvent replaces QLabel's drawing and
+// calls Paint. Defaults: 65 x 17, AutoSize and ShowAccelChar on, clBtnFace on clWindowText.
+// Property writes store and repaint only on change, through Invalidate (tests override it to
+// count repaints). WA_OpaquePaintEvent follows Transparent, so Qt paints what lies beneath a
+// transparent label. Disabled: the caption in clBtnHighlight one pixel right and down, then in
+// clBtnShadow. AdjustBounds measures in the current width (so word wrap keeps within it); an
+// empty caption, or "&" with ShowAccelChar, is measured with a space appended so it is one line
+// high; a right-justified label keeps its right edge. It runs on caption, font, word wrap,
+// ShowAccelChar and AutoSize changes, never on a resize. sizeHint is the current size and
+// minimumSizeHint empty: the bounds are the label's, not QLabel's text layout's.
+// SetCaption sets the text with updates held off and repaints CaptionArea before and after
+// (the whole label here; a derived label may answer less), as QLabel::setText would repaint
+// the whole big display 20 times a second.
 
 #include "platform/widgets/Color.h"
 #include "platform/widgets/TextLayout.h"

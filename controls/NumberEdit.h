@@ -1,6 +1,20 @@
 #pragma once
 // TNumberEdit: a single-line edit that holds an extended-precision number. The text is a view of
 // Value: typing re-reads it at once, leaving the focus or writing a property rebuilds it.
+//
+// The change reaction runs on textChanged through platform::RunHandler; FChangeSave, the guard
+// of the edit's own text writes, is a QScopedValueRollback, released on every way out. Each
+// character of a key event is filtered on its own; keys without one (Delete) go to the base.
+// Every paste route reaches one paste reaction: QKeySequence::Paste, the context menu's Paste
+// (its wiring, by name on Qt 6.4 or member pointer on 6.8, is replaced; no caption is looked
+// up) and the X11 middle-button selection. Drops and input-method events are refused. The
+// input method is off while the edit has the focus: QLineEdit answers Qt::ImEnabled true
+// whatever the attribute says, and ibus and fcitx5 ask before each key, so inputMethodQuery
+// answers false and focus in asks Qt to query again. Enter and leave steps run only when the
+// focus moves between controls, not for a popup or an error box raised while typing. AutoSelect
+// is ours (default on). A sign key on a read-only edit changes nothing. Kept from Qt: setText
+// leaves the caret at the end after a paste, and maxLength (32767) cuts a huge paste, which then
+// fails to read like any bad number.
 
 #include "controls/NumberFormat.h"
 #include "platform/widgets/TextLayout.h"

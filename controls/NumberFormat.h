@@ -1,6 +1,16 @@
 #pragma once
 // The numeric edit's value model: reading its text, rounding, and building the display text.
 // Free of any widget so that every mode can be checked on its own.
+//
+// Separators come from QLocale() once per call and are passed down. Floats are read after our
+// own grammar check by strtold_l in the C locale, and the 15 digits of the general text come
+// from snprintf("%.14Le") under the C locale, so the process locale never leaks in; both round
+// exactly. One path per conversion: an exact fast path (a 128-bit product) was dropped, as the
+// fields convert what a person types. Rounding's carry and the grouping work on the digit
+// string, so values beyond 2^31 (and integer parts beyond 64 bits) stay right instead of
+// failing or becoming 0. Hex accepts leading zeros beyond 8 (16) digits while the value fits.
+// A whole number out of range (1E19, NaN, infinity) raises the conversion error: no long double
+// is ever cast to an integer. valgrind computes long double in 64 bits: its results differ.
 
 #include <QString>
 #include <QtGlobal>

@@ -2,6 +2,19 @@
 // The shadow label: a label that paints a plain or gradient background and its caption with an
 // optional shadow copy, highlight copy, ellipsis and per-character colour gradation, composed
 // off-screen by default so that a repaint never shows a half-drawn label.
+//
+// GradientStep (ShadoLblGradient.h) is the one channel computation for the backgrounds and the
+// text colours: t = i / (n - 1) in long double rounded to double, then start + difference * t in
+// long double, truncated; on x86-64 that is the 80-bit type (0, 84, 169, 255 over four lines;
+// double would give 85 and 170); one line takes the start colour. A bitmap is a QImage,
+// Format_RGB888 (RGB32/ARGB32 taken, others converted); the arithmetic runs once per line and
+// is widened by a nearest-pixel stretch (vertical) or memcpy of the first row (horizontal);
+// SRCCOPY is CompositionMode_Source, in which GradateRect leaves the painter. TShadow is a
+// QObject so that Assign can name a wrong source's class (AssignError); the label owns both
+// and turns their OnChange into Invalidate. The off-screen image is in device pixels (sharp on
+// high DPI). Qt's outline fonts have no overhang: the gradation uses plain advances, each
+// character drawn by DrawTextW into its own cell. SetTitleBarStyle is the main window's and
+// the roster editor's shared look; the caption is the caller's.
 
 #include "controls/CustomLabel.h"
 #include "controls/ShadoLblGradient.h"
