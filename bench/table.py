@@ -9,32 +9,34 @@ import sys
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-def medians(paths):
-    found = {}
+def benchmarks(paths):
+    """Every benchmark entry of the JSON files, with the name its repetitions share."""
     for path in paths:
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
         for b in data["benchmarks"]:
-            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-                continue
-            if b.get("error_occurred"):
-                continue
-            name = b["run_name"].split("/iterations:")[0].split("/manual_time")[0]
-            # A run without repetitions has no aggregate; its one run stands for the median.
-            if b.get("run_type") == "aggregate" or name not in found:
-                found[name] = b
+            yield b["run_name"].split("/iterations:")[0].split("/manual_time")[0], b
+
+
+def medians(paths):
+    found = {}
+    for name, b in benchmarks(paths):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("error_occurred"):
+            continue
+        # A run without repetitions has no aggregate; its one run stands for the median.
+        if b.get("run_type") == "aggregate" or name not in found:
+            found[name] = b
     return found
 
 
 def maxima(paths):
     """The "max" aggregates, where a benchmark computes one."""
     found = {}
-    for path in paths:
-        with open(path, encoding="utf-8") as f:
-            data = json.load(f)
-        for b in data["benchmarks"]:
-            if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "max":
-                found[b["run_name"].split("/iterations:")[0].split("/manual_time")[0]] = b
+    for name, b in benchmarks(paths):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "max":
+            found[name] = b
     return found
 
 
