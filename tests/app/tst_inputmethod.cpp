@@ -120,14 +120,22 @@ private slots:
         QVERIFY(focus(memo));
         QVERIFY2(composes(log, QStringLiteral("yamadatarou"), QStringLiteral("やまだたろう")),
                  qPrintable(log.seen.join(u'|')));
-        // Converted: what the pre-edit shows then (山田太郎 or ヤマダタロウ, after Mozc's
-        // dictionary) is what Return commits.
-        QVERIFY(keyOnX(QStringLiteral("space")));
-        QVERIFY2(QTest::qWaitFor([&] { return log.seen.last() != QStringLiteral("やまだたろう"); }, 20000),
-                 qPrintable(log.seen.join(u'|')));
-        const QString converted = log.seen.last();
+        // Converted: what the pre-edit shows last (山田太郎 or ヤマダタロウ, after Mozc's
+        // dictionary) is what Return commits. Once in a while the space goes missing on the
+        // way through X and ibus (seen once in many runs, on a busy machine, the pre-edit
+        // left as it was): it is pressed once more then, and said.
+        const auto converts = [&](int ms) {
+            return keyOnX(QStringLiteral("space"))
+                && QTest::qWaitFor([&] { return log.seen.last() != QStringLiteral("やまだたろう"); }, ms);
+        };
+        if (!converts(10000)) {
+            qWarning() << "no conversion 10 s after a space; pressed again";
+            QVERIFY2(converts(20000), qPrintable(log.seen.join(u'|')));
+        }
         QVERIFY(keyOnX(QStringLiteral("Return")));
-        QVERIFY(QTest::qWaitFor([&] { return memo->toPlainText() == converted; }, 20000));
+        QVERIFY2(QTest::qWaitFor([&] { return memo->toPlainText() == log.seen.last(); }, 20000),
+                 qPrintable(memo->toPlainText() + u'|' + log.seen.join(u'|')));
+        const QString converted = memo->toPlainText();
         // Committed as typed.
         QVERIFY(keyOnX(QStringLiteral("Return")));
         QVERIFY(composes(log, QStringLiteral("suzukihanako"), QStringLiteral("すずきはなこ")));
