@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextCursor>
 
 using bingotest::ThreeWindows;
 using controls::TNumberEdit;
@@ -86,6 +87,40 @@ bool composes(PreeditLog& log, const QString& romaji, const QString& preedit)
     return false;
 }
 
+// Types a name into the text box through the input method and commits it with Return,
+// converted first (a space) or as typed, and gives what was committed; empty when it failed.
+// With several sessions starting side by side, Mozc now and then loses what it has composed
+// (about one run in fifteen, five at once on a busy machine): the space that should convert
+// types a full-width blank, or the Return a line break. The name is then typed again, up to
+// three times, and said; the text box is put back as it was before.
+QString enterName(QPlainTextEdit* memo, PreeditLog& log, const QString& romaji, const QString& kana, bool convert)
+{
+    const QString before = memo->toPlainText();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (attempt > 1) {
+            qWarning() << "the input method lost the composition of" << kana << "and left" << memo->toPlainText()
+                       << "; typed again";
+            if (!keyOnX(QStringLiteral("Escape")))
+                return {};
+            memo->setPlainText(before);
+            memo->moveCursor(QTextCursor::End);
+        }
+        log.seen.clear();
+        if (!composes(log, romaji, kana))
+            return {};
+        if (convert
+            && !(keyOnX(QStringLiteral("space"))
+                 && QTest::qWaitFor([&] { return log.seen.last() != kana; }, 10000)))
+            continue;
+        if (!keyOnX(QStringLiteral("Return")))
+            return {};
+        if (QTest::qWaitFor([&] { return memo->toPlainText() == before + log.seen.last(); }, 10000))
+            return log.seen.last();
+    }
+    qWarning() << "pre-edits seen:" << log.seen << "text:" << memo->toPlainText();
+    return {};
+}
+
 } // namespace
 
 class TestInputMethod : public QObject {
@@ -118,30 +153,15 @@ private slots:
         memo->clear();
         PreeditLog log(memo);
         QVERIFY(focus(memo));
-        QVERIFY2(composes(log, QStringLiteral("yamadatarou"), QStringLiteral("やまだたろう")),
-                 qPrintable(log.seen.join(u'|')));
-        // Converted: what the pre-edit shows last (山田太郎 or ヤマダタロウ, after Mozc's
-        // dictionary) is what Return commits. Once in a while the space goes missing on the
-        // way through X and ibus (seen once in many runs, on a busy machine, the pre-edit
-        // left as it was): it is pressed once more then, and said.
-        const auto converts = [&](int ms) {
-            return keyOnX(QStringLiteral("space"))
-                && QTest::qWaitFor([&] { return log.seen.last() != QStringLiteral("やまだたろう"); }, ms);
-        };
-        if (!converts(10000)) {
-            qWarning() << "no conversion 10 s after a space; pressed again";
-            QVERIFY2(converts(20000), qPrintable(log.seen.join(u'|')));
-        }
+        // Converted: what the pre-edit shows then (山田太郎 or ヤマダタロウ, after Mozc's
+        // dictionary) is what Return commits.
+        const QString converted = enterName(memo, log, QStringLiteral("yamadatarou"), QStringLiteral("やまだたろう"), true);
+        QVERIFY(!converted.isEmpty());
         QVERIFY(keyOnX(QStringLiteral("Return")));
-        QVERIFY2(QTest::qWaitFor([&] { return memo->toPlainText() == log.seen.last(); }, 20000),
-                 qPrintable(memo->toPlainText() + u'|' + log.seen.join(u'|')));
-        const QString converted = memo->toPlainText();
+        QVERIFY(QTest::qWaitFor([&] { return memo->toPlainText() == converted + u'\n'; }, 20000));
         // Committed as typed.
-        QVERIFY(keyOnX(QStringLiteral("Return")));
-        QVERIFY(composes(log, QStringLiteral("suzukihanako"), QStringLiteral("すずきはなこ")));
-        QVERIFY(keyOnX(QStringLiteral("Return")));
-        const QString names = converted + QStringLiteral("\nすずきはなこ");
-        QVERIFY(QTest::qWaitFor([&] { return memo->toPlainText() == names; }, 20000));
+        QCOMPARE(enterName(memo, log, QStringLiteral("suzukihanako"), QStringLiteral("すずきはなこ"), false),
+                 QStringLiteral("すずきはなこ"));
         dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         const QByteArray bytes = bingotest::rosterBytes();
         QVERIFY2(bytes.endsWith(QByteArray::fromHex("0d0a82b782b882ab82cd82c882b1")), bytes.toHex().constData());
