@@ -83,7 +83,10 @@ private slots:
         // The music runs out twice during the roll; each time the loop starts it again.
         QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 2, 20000);
         QVERIFY(music->Position() < music->Length());
-        QTRY_VERIFY(music->Position() > 0);
+        // Cut well into a play: in the next play's first moments, before the sink tells its
+        // new place, the place read lies up to what the output holds (about 0.25 s) ahead of
+        // the start. Cut just after a loop began, that read as "from where it was cut".
+        QTRY_VERIFY_WITH_TIMEOUT(music->Position() > music->Length() / 2, 10000);
 
         // "ストップ" cuts the music and starts the stop sound from its start.
         auto* stopSound = player("MediaPlayer2");
