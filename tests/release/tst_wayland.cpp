@@ -128,8 +128,13 @@ private slots:
         // Closing asks first ("BINGOを終了しますか？").
         QVERIFY(RunTool(QStringLiteral("swaymsg"), {QStringLiteral("[app_id=\"%1\"] kill").arg(kAppId)}) == 0);
         QVERIFY(showsWindows(2));
-        QVERIFY(press({QStringLiteral("Return")}));
-        QVERIFY(program.waitForFinished(30000));
+        // As with F11, the key may come before the question takes the keys (seen once on a
+        // busy two-core machine): it is pressed again until the program ends. A program that
+        // does not end once asked still fails here.
+        QVERIFY(QTest::qWaitFor([&] {
+            return program.state() == QProcess::NotRunning
+                || (press({QStringLiteral("Return")}) && program.waitForFinished(3000));
+        }, 30000) || (describe(), false));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         // Newer sway tells a client "no keymap" as each `wtype` keyboard goes; Qt says so. A
