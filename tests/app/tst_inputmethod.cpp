@@ -90,7 +90,7 @@ bool composes(PreeditLog& log, const QString& romaji, const QString& preedit)
 // Types a name into the text box through the input method and commits it with Return,
 // converted first (a space) or as typed, and gives what was committed; empty when it failed.
 // With several sessions starting side by side, Mozc now and then loses what it has composed
-// (about one run in fifteen, five at once on a busy machine): the space that should convert
+// (about one run in eighteen when five start at once): the space that should convert
 // types a full-width blank, or the Return a line break. The name is then typed again, up to
 // three times, and said; the text box is put back as it was before.
 QString enterName(QPlainTextEdit* memo, PreeditLog& log, const QString& romaji, const QString& kana, bool convert)
