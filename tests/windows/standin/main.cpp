@@ -1,9 +1,15 @@
 // The stand-in's start: the roster as the program makes it ("幹事" in the ANSI code page, CR LF,
-// in %APPDATA%\BINGO), then a maximised window "BINGO" until it is closed.
+// in %APPDATA%\BINGO), then a maximised window "BINGO" until it is closed: Qt's where Qt for
+// Windows is built, the system's own before.
 #include <windows.h>
 #include <shlobj.h>
 
 #include <mpg123.h>
+
+#ifdef STANDIN_QT
+#include <QApplication>
+#include <QWidget>
+#endif
 
 #include <string>
 
@@ -29,6 +35,7 @@ bool makeRoster()
     return ok;
 }
 
+#ifndef STANDIN_QT
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     if (message == WM_DESTROY) {
@@ -38,8 +45,22 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
     return DefWindowProcW(window, message, w, l);
 }
 
+#endif
+
 } // namespace
 
+#ifdef STANDIN_QT
+int main(int argc, char** argv)
+{
+    if (mpg123_init() != MPG123_OK || !makeRoster())
+        return 1;
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("BINGO"));
+    window.showMaximized();
+    return application.exec();
+}
+#else
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     // The decoder's DLL is loaded as the program's is.
@@ -64,3 +85,4 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     }
     return 0;
 }
+#endif
