@@ -5,7 +5,10 @@
 #include "platform/core/TextFile.h"
 
 #include <QBasicTimer>
+#include <QByteArray>
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -52,6 +55,9 @@ private:
     FirstShow firstShow_;
     // The roster is there but could not be read: "登　録" would replace what nobody has seen.
     bool unread_ = false;
+    // The roster's bytes as read, nothing when there was none: "登　録" asks before it replaces
+    // a file that another copy of the program has changed since.
+    std::optional<QByteArray> read_;
 
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;
