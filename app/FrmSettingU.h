@@ -1,5 +1,12 @@
 #pragma once
 // The roster editor: the roster file as free text, saved by "登　録".
+//
+// "登　録" without a change writes the bytes it read: the text is read block by block and joined
+// with CR LF, and the characters the text box would take as line ends are held in stand-ins.
+// It does not replace a roster that is there but could not be read, nor, without asking, one
+// whose bytes changed on disk since the editor read them (another copy's save): either would
+// lose names nobody has seen. A long roster goes in a part at a time, as QTextDocument takes
+// seconds for a million blocks however they are given.
 
 #include "app/FirstShow.h"
 #include "platform/core/TextFile.h"
