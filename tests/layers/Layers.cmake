@@ -84,6 +84,12 @@ bingo_layer_probe(roster_sees_no_platform_widgets bingo_roster "\"platform/widge
 bingo_layer_probe(roster_sees_no_qt_widgets bingo_roster "<QWidget>" FAILS INSIDE)
 bingo_layer_probe(roster_sees_no_windows bingo_roster "\"app/FrmMainU.h\"" FAILS INSIDE)
 
+# The game session -> engine, roster file: no window, so its tests need none.
+bingo_layer_probe(session_sees_itself bingo_session "\"app/GameSession.h\"" BUILDS INSIDE)
+bingo_layer_probe(session_sees_no_platform_widgets bingo_session "\"platform/widgets/MessageDlg.h\"" FAILS INSIDE)
+bingo_layer_probe(session_sees_no_qt_widgets bingo_session "<QWidget>" FAILS INSIDE)
+bingo_layer_probe(session_sees_no_windows bingo_session "\"app/FrmMainU.h\"" FAILS INSIDE)
+
 # app -> controls, platform, engine; the controls stay inside it, its users do not see them.
 bingo_layer_probe(app_users_see_app bingo_app "\"app/FrmMainU.h\"" BUILDS)
 bingo_layer_probe(app_users_see_no_controls bingo_app "\"controls/NumberEdit.h\"" FAILS)
