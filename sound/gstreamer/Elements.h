@@ -6,5 +6,7 @@ namespace sound {
 
 inline constexpr const char* kSoundSource = "appsrc";
 inline constexpr const char* kSilentSink = "fakesink";
+// The one format of sound/PcmFormat.h, as the source tells it.
+inline constexpr const char* kPcmCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
 
 } // namespace sound
