@@ -99,7 +99,10 @@ std::shared_ptr<Decoded> Decoded::Open(const QByteArray& bytes)
     const off_t samples = mpg123_length(stream.Handle());
     if (samples <= 0)
         return nullptr;
-    return std::shared_ptr<Decoded>(new Decoded(bytes, qint64(samples) * 1'000'000'000 / stream.Rate()));
+    // Rounded up to the next nanosecond, so that the frames it holds at 44.1 kHz (framesOf) are
+    // every frame decoded: rounded down, the last one was cut off each time round the loop.
+    const qint64 rate = stream.Rate();
+    return std::shared_ptr<Decoded>(new Decoded(bytes, (qint64(samples) * 1'000'000'000 + rate - 1) / rate));
 }
 
 Decoded::Decoded(QByteArray bytes, qint64 lengthNs) : file_(std::move(bytes)), lengthNs_(lengthNs) {}
