@@ -110,35 +110,43 @@ Decoded::Decoded(QByteArray bytes, qint64 lengthNs) : file_(std::move(bytes)), l
 void Decoded::Begin(QObject* context, std::function<void(bool failed)> over)
 {
     bytes_.reserve(std::size_t((framesOf(lengthNs_) + kRate / 10) * kFrameBytes));
-    thread_ = std::thread([this, context, over = std::move(over)]() mutable { decode(context, std::move(over)); });
-}
-
-// The decoding's thread.
-void Decoded::decode(QObject* context, std::function<void(bool)> over)
-{
-    Stream stream(file_, true);
-    std::array<unsigned char, 16 * 1024> piece;
-    int result = stream.Open() ? MPG123_OK : MPG123_ERR;
-    while (result == MPG123_OK || result == MPG123_NEW_FORMAT) {
-        size_t done = 0;
-        result = mpg123_read(stream.Handle(), piece.data(), piece.size(), &done);
+    // The first half second here (a few tenths of a millisecond): a play that follows at once,
+    // as the chance dialog's chime does, finds it ready instead of waiting for a new thread to
+    // be given a core on a busy machine.
+    auto stream = std::make_unique<Stream>(file_, true);
+    int result = stream->Open() ? MPG123_OK : MPG123_ERR;
+    while ((result == MPG123_OK || result == MPG123_NEW_FORMAT) && qint64(bytes_.size()) < kRate / 2 * kFrameBytes)
+        result = decodePiece(stream->Handle());
+    thread_ = std::thread([this, context, stream = std::move(stream), result, over = std::move(over)]() mutable {
+        while (result == MPG123_OK || result == MPG123_NEW_FORMAT)
+            result = decodePiece(stream->Handle());
+        stream.reset();
+        bool failed = false;
         {
             std::lock_guard lock(mutex_);
-            if (stop_)
-                break;
-            const char* from = reinterpret_cast<const char*>(piece.data());
-            bytes_.insert(bytes_.end(), from, from + (done - done % kFrameBytes));
+            done_ = true;
+            failed = bytes_.empty();
         }
         more_.notify_all();
-    }
-    bool failed = false;
+        QMetaObject::invokeMethod(context, [over = std::move(over), failed] { over(failed); }, Qt::QueuedConnection);
+    });
+}
+
+// Decodes the next piece; libmpg123's result, or MPG123_DONE once stopped.
+int Decoded::decodePiece(mpg123_handle* handle)
+{
+    std::array<unsigned char, 16 * 1024> piece;
+    size_t done = 0;
+    const int result = mpg123_read(handle, piece.data(), piece.size(), &done);
     {
         std::lock_guard lock(mutex_);
-        done_ = true;
-        failed = bytes_.empty();
+        if (stop_)
+            return MPG123_DONE;
+        const char* from = reinterpret_cast<const char*>(piece.data());
+        bytes_.insert(bytes_.end(), from, from + (done - done % kFrameBytes));
     }
     more_.notify_all();
-    QMetaObject::invokeMethod(context, [over = std::move(over), failed] { over(failed); }, Qt::QueuedConnection);
+    return result;
 }
 
 qint64 Decoded::Read(qint64 from, qint64 count, char* to)

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+struct mpg123_handle_struct;
+
 namespace sound {
 
 class Decoded {
@@ -28,7 +30,7 @@ public:
     // The exact playing time, from every frame of the file.
     qint64 LengthNs() const { return lengthNs_; }
 
-    // Begins the decoding. When it is over, `over` is called in the thread of `context` (not
+    // Begins the decoding: its first half second at once, the rest in a thread. When it is over, `over` is called in the thread of `context` (not
     // at all once the context is gone), with true when it gave nothing.
     void Begin(QObject* context, std::function<void(bool failed)> over);
     // Copies up to `count` frames from `from` on; waits while they are still being decoded.
@@ -43,7 +45,7 @@ public:
 
 private:
     Decoded(QByteArray bytes, qint64 lengthNs);
-    void decode(QObject* context, std::function<void(bool)> over);
+    int decodePiece(mpg123_handle_struct* handle);
 
     const QByteArray file_;
     const qint64 lengthNs_;
