@@ -30,8 +30,10 @@ public:
     // The exact playing time, from every frame of the file.
     qint64 LengthNs() const { return lengthNs_; }
 
-    // Begins the decoding: its first half second at once, the rest in a thread. When it is over, `over` is called in the thread of `context` (not
-    // at all once the context is gone), with true when it gave nothing.
+    // Begins the decoding: its first half second at once, the rest in a thread. When it is over,
+    // `over` is called in the thread of `context` (not at all once the context is gone), with
+    // true when it gave nothing. The context outlives this: the decoding's thread reports to it
+    // until it is stopped.
     void Begin(QObject* context, std::function<void(bool failed)> over);
     // Copies up to `count` frames from `from` on; waits while they are still being decoded.
     // 0 at the end of the sound.

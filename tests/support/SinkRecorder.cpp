@@ -39,10 +39,12 @@ std::vector<float> DecodeSound(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return samples;
+    // The end of the decoding is not awaited (the reads wait for it), but its context outlives
+    // the decoding's thread, which reports to it.
+    QObject context;
     const std::shared_ptr<sound::Decoded> decoded = sound::Decoded::Open(file.readAll());
     if (!decoded)
         return samples;
-    QObject context;   // the end of the decoding is not awaited: the reads wait for it
     decoded->Begin(&context, [](bool) {});
     constexpr qint64 kPiece = 4096;
     std::vector<qint16> piece(std::size_t(kPiece * sound::kChannels));
