@@ -59,9 +59,9 @@ void RosterReload(QStringList& Fsl)
     Fsl = platform::SplitLines(platform::LoadTextFile(RosterFilePath(), encoding));
 }
 
-QString EditorLoad(platform::TEncoding& encoding)
+QString EditorLoad(platform::TEncoding& encoding, QByteArray* read)
 {
-    return platform::NormalizeLineBreaks(platform::LoadTextFile(RosterFilePath(), encoding));
+    return platform::NormalizeLineBreaks(platform::LoadTextFile(RosterFilePath(), encoding, read));
 }
 
 bool RosterIsThere()

@@ -27,8 +27,8 @@ void RosterStartup(QStringList& Fsl);
 void RosterReload(QStringList& Fsl);
 
 // The roster file's text with every line break made CR LF, for the editor. The encoding found
-// is stored in `encoding` before the text is decoded.
-QString EditorLoad(platform::TEncoding& encoding);
+// is stored in `encoding` before the text is decoded; the file's bytes go to `read` when given.
+QString EditorLoad(platform::TEncoding& encoding, QByteArray* read = nullptr);
 
 // Whether anything is at the roster path (a file, or a link that leads somewhere), readable or
 // not; false also while the data folder is unsettled.

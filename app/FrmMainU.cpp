@@ -4,15 +4,11 @@
 #include "app/FormHelpers.h"
 #include "app/FrmSettingU.h"
 #include "app/FrmSpU.h"
-#include "app/KeptGameFile.h"
 #include "app/ProgramFolder.h"
 #include "controls/NumberEdit.h"
 #include "controls/ShadoLbl.h"
 #include "controls/WakuLabel.h"
-#include "platform/core/Exception.h"
 #include "platform/core/Handler.h"
-#include "platform/core/NumberText.h"
-#include "platform/core/Random.h"
 #include "platform/widgets/Color.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/MessageDlg.h"
@@ -87,12 +83,6 @@ std::int32_t highestNumber(const controls::TNumberEdit* edit)
     return std::int32_t(std::clamp<qint64>(WholeValue(edit->Value()), INT32_MIN, INT32_MAX));
 }
 
-void reportKeepFailure(const QString& failure)
-{
-    if (!failure.isEmpty())
-        throw platform::FileCreateError(failure);
-}
-
 QString cellName(std::int32_t n)
 {
     return QStringLiteral("lblNo%1").arg(n, 2, 10, QChar(u'0'));
@@ -100,18 +90,13 @@ QString cellName(std::int32_t n)
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget* parent)
-    : QMainWindow(parent), game_([](int range) { return platform::Random(range); }, [] { platform::Randomize(); })
+TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 {
     buildForm();
 }
 
-TFrmMain::~TFrmMain()
-{
-    // The window goes only at the program's orderly end, after the quit question; what a kill
-    // or a lost session cuts off never gets here and stays kept.
-    forgetGame();
-}
+// The session goes with the window, at the program's orderly end, and forgets the kept game.
+TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::buildForm()
 {
@@ -282,8 +267,7 @@ void TFrmMain::FormShow()
 
 void TFrmMain::InitMain()
 {
-    Fsl.clear();
-    RosterStartup(Fsl);
+    session_.StartUp();
     bbtnStart->setEnabled(false);
     bbtnEnd->setEnabled(false);
     offerKeptGame();
@@ -308,8 +292,7 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::FormClose()
 {
-    Fsl.clear();
-    forgetGame();
+    session_.Close();
 }
 
 void TFrmMain::BitBtn3Click()
@@ -318,17 +301,12 @@ void TFrmMain::BitBtn3Click()
                        QStringLiteral("BINGOを開始しますか？（ゲーム中の場合は初期化されます）"), mbYes | mbNo)
         == platform::mrNo)
         return;
-    const std::int32_t highest = highestNumber(nedtMax);
     lblNo->SetCaption(QString());
-    RosterReload(Fsl);
-    game_.ResetPool(highest);
+    const QString keepFailure = session_.NewGame(highestNumber(nedtMax), nedtMax->Value(), nedtPar->Value());
     MakeAllNo();
-    game_.Seed();
     bbtnStart->setEnabled(true);
     bbtnEnd->setEnabled(false);
-    game_.SetZansu(highestNumber(nedtMax));
-    kept_ = KeptGame{highest, nedtMax->Value(), nedtPar->Value(), {}};
-    reportKeepFailure(keepGame());
+    ReportKeepFailure(keepFailure);
 }
 
 int TFrmMain::fitFontSize(int startSize, int availableWidth) const
@@ -405,8 +383,7 @@ void TFrmMain::BitBtn4Click()
 
 void TFrmMain::bbtnStartClick()
 {
-    game_.StartRoll();
-    rollShown_ = false;
+    session_.StartRoll();
     MediaPlayer1->Previous();
     MediaPlayer1->Play();
     bbtnStart->setEnabled(false);
@@ -417,8 +394,7 @@ void TFrmMain::bbtnStartClick()
 
 void TFrmMain::Timer1Timer()
 {
-    lblNo->SetCaption(QString::number(game_.RollNo()));
-    rollShown_ = true;
+    lblNo->SetCaption(QString::number(session_.Roll()));
 }
 
 void TFrmMain::MediaPlayer1Notify()
@@ -438,66 +414,58 @@ void TFrmMain::bbtnEndClick()
     Timer1->setInterval(0);
     Timer1->stop();
     // A stop before the first tick settles a number drawn from the snapshot there and then.
-    if (!rollShown_)
+    if (!session_.Rolled())
         Timer1Timer();
     DecideNo();
 }
 
 void TFrmMain::DecideNo()
 {
-    QString member;
-    bool chosen = false;
-    const qint64 percentage = WholeValue(nedtPar->Value());
-    if (game_.ChanceHit(percentage)) {
-        const QString list = QString::fromStdString(game_.MakeNoList());
-        lblNo->SetCaption(QStringLiteral("！"));
-        auto dialog = std::make_unique<TFrmSp>(this);
-        dialog->SetNOLST(list);
-        dialog->SetFMENBER(&Fsl);
-        MediaPlayer3->Stop();
-        MediaPlayer3->Previous();
-        MediaPlayer3->Play();
-        if (dialog->exec() != platform::mrOk) {
-            TaskMessageDlg(TMsgDlgType::mtInformation, kHeading, QStringLiteral("指定しないなんてもったいない！"), mbOK);
-            bbtnEnd->setEnabled(false);
-            bbtnStart->setEnabled(true);
-            return;
-        }
-        lblNo->SetCaption(QString::number(dialog->NO()));
-        member = dialog->Member();
-        chosen = true;
+    const TSettled settled = session_.Settle(WholeValue(nedtPar->Value()), nedtMax->Value(), nedtPar->Value(),
+                                             [this](const QString& noList) { return handToMember(noList); });
+    if (!settled.called) {
+        TaskMessageDlg(TMsgDlgType::mtInformation, kHeading, QStringLiteral("指定しないなんてもったいない！"), mbOK);
+        bbtnEnd->setEnabled(false);
+        bbtnStart->setEnabled(true);
+        return;
     }
-
-    const std::int32_t n = platform::StrToInt(lblNo->Caption());
-    game_.CallNo(n);
-    // On disk before the board shows it; the stop's sound has already started.
-    kept_.maxField = nedtMax->Value();
-    kept_.parField = nedtPar->Value();
-    kept_.calls.push_back(KeptCall{n, chosen, member});
-    const QString keepFailure = keepGame();
-    highlightNo(n);
-    const bool remaining = game_.HasUncalled();
+    // The kept game is on disk by now; the stop's sound had already started.
+    highlightNo(settled.number);
     bbtnEnd->setEnabled(false);
-    if (!remaining) {
+    if (settled.over) {
         TaskMessageDlg(TMsgDlgType::mtInformation, kHeading, QStringLiteral("数字は全て選択されました。"), mbOK);
         bbtnStart->setEnabled(false);
-        forgetGame();
+        session_.Forget();
     } else {
         bbtnStart->setEnabled(true);
     }
-    reportKeepFailure(keepFailure);
+    ReportKeepFailure(settled.keepFailure);
+}
+
+std::optional<TChanceChoice> TFrmMain::handToMember(const QString& noList)
+{
+    lblNo->SetCaption(QStringLiteral("！"));
+    auto dialog = std::make_unique<TFrmSp>(this);
+    dialog->SetNOLST(noList);
+    dialog->SetFMENBER(&session_.Fsl());
+    MediaPlayer3->Stop();
+    MediaPlayer3->Previous();
+    MediaPlayer3->Play();
+    if (dialog->exec() != platform::mrOk)
+        return std::nullopt;
+    lblNo->SetCaption(QString::number(dialog->NO()));
+    return TChanceChoice{dialog->NO(), dialog->Member()};
 }
 
 void TFrmMain::offerKeptGame()
 {
-    keptFile_ = std::make_unique<TKeptGameFile>();
-    const std::optional<KeptGame> game = keptFile_->Take();
+    const std::optional<KeptGame> game = session_.TakeKeptGame();
     if (!game)
         return;
     if (TaskMessageDlg(TMsgDlgType::mtInformation, kHeading,
                        QStringLiteral("前回のゲームが途中で終わっています。続きから再開しますか？"), mbYes | mbNo)
         == platform::mrNo) {
-        keptFile_->Forget();
+        session_.Forget();
         return;
     }
     restoreGame(*game);
@@ -505,41 +473,18 @@ void TFrmMain::offerKeptGame()
 
 void TFrmMain::restoreGame(const KeptGame& game)
 {
+    session_.Restore(game);
     // The board is laid out for the game's own highest number, whatever the field says now.
     nedtMax->SetValue(game.highest);
-    game_.ResetPool(game.highest);
     MakeAllNo();
-    game_.Seed();
-    game_.SetZansu(game.highest);
-    for (const KeptCall& call : game.calls) {
-        game_.CallNo(call.number);
+    for (const KeptCall& call : game.calls)
         highlightNo(call.number);
-    }
-    kept_ = game;
     nedtMax->SetValue(game.maxField);
     nedtPar->SetValue(game.parField);
-    lblNo->SetCaption(game.calls.empty() ? QString() : QString::number(game.calls.back().number));
+    const std::optional<std::int32_t> last = session_.Settled();
+    lblNo->SetCaption(last ? QString::number(*last) : QString());
     bbtnEnd->setEnabled(false);
-    bbtnStart->setEnabled(game_.HasUncalled());
-    // A game with every number called is over: nothing is left to keep.
-    if (!game_.HasUncalled())
-        forgetGame();
-}
-
-QString TFrmMain::keepGame()
-{
-    if (!keptFile_)
-        return {};
-    const QString failure = keptFile_->Save(kept_);
-    const bool report = !failure.isEmpty() && !keepFailed_;
-    keepFailed_ = !failure.isEmpty();
-    return report ? failure : QString();
-}
-
-void TFrmMain::forgetGame()
-{
-    if (keptFile_)
-        keptFile_->Forget();
+    bbtnStart->setEnabled(session_.Game().HasUncalled());
 }
 
 void TFrmMain::ToggleFullScreen()

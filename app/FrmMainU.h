@@ -2,13 +2,12 @@
 // The main window: settings bar, game buttons, big number display, board, roll timer.
 
 #include "app/FirstShow.h"
-#include "app/KeptGame.h"
-#include "engine/BINGOGame.h"
+#include "app/GameSession.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
-#include <memory>
+#include <optional>
 
 class QPushButton;
 class QTimer;
@@ -28,16 +27,15 @@ class TMediaPlayer;
 
 namespace app {
 
-class TKeptGameFile;
-
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    const engine::TBINGOGame& Game() const { return game_; }
-    const QStringList& Roster() const { return Fsl; }
+    const TGameSession& Session() const { return session_; }
+    const engine::TBINGOGame& Game() const { return session_.Game(); }
+    const QStringList& Roster() const { return session_.Fsl(); }
 
     // Event handlers, named as the form design names them.
     void FormShow();
@@ -66,26 +64,17 @@ private:
     int fitFontSize(int startSize, int availableWidth) const;
     void highlightNo(std::int32_t n);
     void buildForm();
-    // The kept game: offered back at start-up, written at each visible change, forgotten at a
-    // normal end.
+    // The kept game offered back at start-up, and shown as it was when taken.
     void offerKeptGame();
     void restoreGame(const KeptGame& game);
-    // Writes the game; the text of a failure to report (only the first of a run of them), for
-    // the caller to throw once the board is up to date.
-    QString keepGame();
-    void forgetGame();
+    // The chance's hand-off: "！", the chance dialog with its fanfare, and the member's choice.
+    std::optional<TChanceChoice> handToMember(const QString& noList);
     void buildSettingsBar(QWidget* panel);
     void placeRollButtons();
 
-    engine::TBINGOGame game_;
-    QStringList Fsl;
+    // The game and its life; the window only shows it.
+    TGameSession session_;
     FirstShow firstShow_;
-    // A tick of the current roll has put a number of its snapshot on the display.
-    bool rollShown_ = false;
-    std::unique_ptr<TKeptGameFile> keptFile_;
-    KeptGame kept_;
-    // The last write of the kept game failed and was reported; the next failure is not.
-    bool keepFailed_ = false;
 
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/CommonU.h"
 #include "app/FormHelpers.h"
+#include "app/RosterOnDisk.h"
 #include "controls/ShadoLbl.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Handler.h"
@@ -21,6 +22,8 @@
 namespace app {
 
 namespace {
+
+const QString kHeading = QStringLiteral("BINGO!");
 
 bool isBlankChar(QChar c)
 {
@@ -143,8 +146,11 @@ void TFrmSetting::showEvent(QShowEvent* event)
 void TFrmSetting::FormShow()
 {
     unread_ = false;
+    read_.reset();
     try {
-        setMemoText(EditorLoad(encoding_));
+        QByteArray bytes;
+        setMemoText(EditorLoad(encoding_, &bytes));
+        read_ = std::move(bytes);
     } catch (const platform::Exception&) {
         // A roster that is missing has nothing to lose; one that is there but could not be read
         // would be lost to whatever is typed here.
@@ -247,17 +253,25 @@ void TFrmSetting::Button1Click()
         finishFill();
     const QString text = MemoText();
     if (isBlank(text)) {
-        platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"),
-                                 QStringLiteral("最低一行は入力が必要です。"), platform::mbOK);
+        platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, kHeading, QStringLiteral("最低一行は入力が必要です。"),
+                                 platform::mbOK);
         return;
     }
     if (unread_) {
-        platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, QStringLiteral("BINGO!"),
+        platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, kHeading,
                                  QStringLiteral("ファイル %1 は読み込めなかったため、登録できません。")
                                      .arg(QDir::toNativeSeparators(RosterFilePath())),
                                  platform::mbOK);
         return;
     }
+    // Saved by another copy of the program meanwhile, the file would lose that copy's names
+    // without a word.
+    if (RosterOnDisk() != read_
+        && platform::TaskMessageDlg(platform::TMsgDlgType::mtWarning, kHeading,
+                                    QStringLiteral("チャンスイベント設定のファイルが他で変更されています。上書きしますか？"),
+                                    platform::mbYes | platform::mbNo)
+               == platform::mrNo)
+        return;
     EditorSave(text, encoding_);
     accept();
 }

@@ -1,11 +1,21 @@
 #pragma once
 // The roster editor: the roster file as free text, saved by "登　録".
+//
+// "登　録" without a change writes the bytes it read: the text is read block by block and joined
+// with CR LF, and the characters the text box would take as line ends are held in stand-ins.
+// It does not replace a roster that is there but could not be read, nor, without asking, one
+// whose bytes changed on disk since the editor read them (another copy's save): either would
+// lose names nobody has seen. A long roster goes in a part at a time, as QTextDocument takes
+// seconds for a million blocks however they are given.
 
 #include "app/FirstShow.h"
 #include "platform/core/TextFile.h"
 
 #include <QBasicTimer>
+#include <QByteArray>
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -52,6 +62,9 @@ private:
     FirstShow firstShow_;
     // The roster is there but could not be read: "登　録" would replace what nobody has seen.
     bool unread_ = false;
+    // The roster's bytes as read, nothing when there was none: "登　録" asks before it replaces
+    // a file that another copy of the program has changed since.
+    std::optional<QByteArray> read_;
 
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;

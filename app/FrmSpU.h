@@ -1,5 +1,11 @@
 #pragma once
 // The chance dialog: names a member of the roster and takes the number the member chooses.
+//
+// The design's properties `_NOLST`, `_NO`, `_FMENBER` lose their leading underscore (one before a
+// capital is reserved in C++). The modal result is mrOk on a choice and mrCancel from the close
+// box; Esc does nothing. The chime stops in done(), which every way of closing passes. After a
+// failed "hit.mp3" the list is still built and the member still named. A value whose integer
+// part does not fit 64 bits is refused with "その数は指定できません。".
 
 #include "app/FirstShow.h"
 

@@ -10,9 +10,11 @@
 //   chosen 5 "幹事"
 //   end 2
 //
-// UTF-8, each line ending in LF. The numbers in the order they were called; a member's name in
-// double quotes with \\ \" \n \r \t and \xHH (other control characters) escaped. "end" repeats
-// the count, so a cut-off text never reads as a shorter game.
+// UTF-8, each line ending in LF (a format of our own, so no code page). The fields are the
+// shortest text that reads back as the same long double (std::to_chars, no locale). The
+// numbers in the order they were called; a member's name in double quotes with \\ \" \n \r \t
+// and \xHH (other control characters) escaped. "end" repeats the count, so a cut-off text
+// never reads as a shorter game.
 
 #include <QByteArray>
 #include <QString>

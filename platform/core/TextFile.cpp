@@ -113,7 +113,7 @@ QByteArray EncodeText(const QString& text, TEncoding encoding)
     return {};
 }
 
-QString LoadTextFile(const QString& path, TEncoding& encoding)
+QString LoadTextFile(const QString& path, TEncoding& encoding, QByteArray* read)
 {
     QByteArray bytes;
     int error = 0;
@@ -125,6 +125,8 @@ QString LoadTextFile(const QString& path, TEncoding& encoding)
         throw FileOpenError(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(nativePath(path), reason));
     }
 
+    if (read)
+        *read = bytes;
     int markLength = 0;
     encoding = DetectEncoding(bytes, &markLength);
     return DecodeText(bytes.mid(markLength), encoding);

@@ -22,8 +22,9 @@ QString DecodeText(const QByteArray& bytes, TEncoding encoding);
 QByteArray EncodeText(const QString& text, TEncoding encoding);
 
 // Reads a whole file. The encoding found is stored in `encoding` before decoding, so that a
-// caller keeps it even when decoding fails. Throws FileOpenError or EncodingError.
-QString LoadTextFile(const QString& path, TEncoding& encoding);
+// caller keeps it even when decoding fails; the bytes read go to `read` when given. Throws
+// FileOpenError or EncodingError.
+QString LoadTextFile(const QString& path, TEncoding& encoding, QByteArray* read = nullptr);
 
 // Writes a whole file atomically: a write that fails or is cut short leaves the old file whole.
 // Throws FileCreateError.

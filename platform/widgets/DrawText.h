@@ -1,6 +1,26 @@
 #pragma once
 // Text drawing into a rectangle by the classic DrawText flags, with the painter's font and pen:
 // alignment, tab expansion, word breaks, accelerator prefixes, ellipses, measuring.
+//
+// The background stays transparent; a rectangle is a Windows RECT (x + width is the exclusive
+// right edge); a line's height is ascent + descent. Where the classic routine is loosely
+// documented:
+// - Lines break at CR, LF and CR LF; a break at the very end opens no further line; an empty
+//   text has no line (height 0) unless DT_SINGLELINE, which always gives one and ignores breaks.
+// - DT_WORDBREAK breaks greedily at Unicode line-break opportunities, so Latin text breaks after
+//   spaces and Japanese between characters; spaces at a break are dropped; a word wider than the
+//   rectangle stays whole and is clipped.
+// - Placement uses integer advances: centre (left + right - width) / 2, right `right - width`;
+//   DT_VCENTER and DT_BOTTOM act with DT_SINGLELINE only. The return value is the offset from
+//   the rectangle's top to the bottom of the drawn text.
+// - DT_EXPANDTABS stops every 8 average character widths from the line's start; without it a tab
+//   takes no room.
+// - Prefixes: "&&" is "&", "&x" underlines x, a lone "&" at the end vanishes, one before a break
+//   is dropped. The underline is one line width thick, at least a pixel below the baseline, and
+//   spans the character's advance.
+// - Ellipses apply per line too wide, after prefixes: DT_END_ELLIPSIS keeps the longest head
+//   that fits with "..."; DT_PATH_ELLIPSIS keeps everything from the last backslash and the
+//   longest head before it. A surrogate pair is never split.
 
 #include <QRect>
 #include <QRegion>

@@ -1,6 +1,18 @@
 #pragma once
 // The program's message boxes and the default error report. Tests install an answerer that
 // replies in place of a person; without one a real modal box is shown.
+//
+// A box is as wide as its longest line needs, up to nine tenths of its screen: QMessageBox
+// sizes itself to 500 pixels at most and wraps Japanese between any two characters (the
+// new-game question came out as three short lines), and it sizes itself again on every layout
+// request and on showing, so the box widens after it each time, about its middle. A line with
+// nowhere to break (10,000 pasted digits, a long path) goes to a TAnywhereLabel in the box's
+// label's place (that label stays, hidden, for QMessageBox::text() and Ctrl+C), as QLabel breaks
+// only between words; a text taller than eight tenths of the screen scrolls inside the box. The
+// box keeps clear of the screen's edges and is fitted again when a window manager's frame
+// arrives, which X11 window managers add only after a window shows. The report's title is the
+// program file's name up to its first dot, the rest lower-cased; its text gets a "." when its
+// last character sorts after ".".
 
 #include <QString>
 #include <exception>

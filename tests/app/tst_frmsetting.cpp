@@ -1,5 +1,5 @@
 // The roster editor on real files: load, "登　録", the blank refusal, the close box, a missing
-// file, and the menu command of the main window.
+// file, a file changed elsewhere since it was read, and the menu command of the main window.
 
 #include "app/FrmSettingU.h"
 #include "app/Startup.h"
@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -32,10 +33,18 @@
 #include <unistd.h>
 
 using bingotest::child;
+using bingotest::kChangedElsewhere;
 using bingotest::kNeedOneLine;
 using bingotest::MessageScript;
 using bingotest::rosterBytes;
 using bingotest::writeRoster;
+
+namespace {
+
+// A table's stand-in for no roster file at all.
+const QByteArray kNone = "<none>";
+
+} // namespace
 
 class TestFrmSetting : public QObject {
     Q_OBJECT
@@ -119,7 +128,107 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), memo());
         registerRoster();
         QVERIFY(!dlg->isVisible());
+        QVERIFY(msgs->Shown().isEmpty());
         QCOMPARE(rosterBytes(), bytes);
+    }
+
+    // "登　録" compares the file's bytes with those it read: a change elsewhere (another copy's
+    // save, a removal, a file made where there was none) brings the question, "いいえ" keeps the
+    // editor open with what was typed, and a later "はい" writes it. The same bytes written again
+    // are no change, whatever the file's time says.
+    void aFileChangedElsewhereIsNotOverwrittenSilently_data()
+    {
+        QTest::addColumn<QByteArray>("before");   // kNone: no file
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("asked");
+        const QByteArray roster = bingotest::DefaultRosterBytes();
+        QTest::newRow("no change") << roster << roster << false;
+        QTest::newRow("the same bytes written again later") << roster << QByteArray("again") << false;
+        QTest::newRow("a name added") << roster << roster + "A\r\n" << true;
+        QTest::newRow("the same text in UTF-8 with its mark")
+            << roster << bingotest::KanjiBytes(platform::TEncoding::UTF8) + "\r\n" << true;
+        QTest::newRow("removed") << roster << kNone << true;
+        QTest::newRow("made where there was none") << kNone << roster << true;
+        QTest::newRow("still none") << kNone << kNone << false;
+    }
+    void aFileChangedElsewhereIsNotOverwrittenSilently()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, asked);
+        if (before == kNone)
+            QVERIFY(QFile::remove(bingotest::RosterPath()));
+        else
+            writeRoster(before);
+        open();
+        msgs->Clear();
+        if (after == "again") {
+            writeRoster(before);
+            QFile file(bingotest::RosterPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+            after = before;
+        } else if (after == kNone) {
+            QFile::remove(bingotest::RosterPath());
+        } else if (after != before) {
+            writeRoster(after);
+        }
+        memo()->setPlainText(QStringLiteral("新人"));
+        const QByteArray typed = QByteArray::fromHex("9056906c");
+
+        msgs->AnswerNext(platform::mrNo);
+        registerRoster();
+        if (!asked) {
+            QVERIFY(msgs->Shown().isEmpty());
+            QVERIFY(!dlg->isVisible());
+            QCOMPARE(rosterBytes(), typed);
+            return;
+        }
+        QCOMPARE(msgs->Texts(), QStringList{kChangedElsewhere});
+        const platform::MessageRecord& question = msgs->Shown().first();
+        QCOMPARE(question.kind, platform::TMsgDlgType::mtWarning);
+        QCOMPARE(question.heading, QStringLiteral("BINGO!"));
+        QCOMPARE(question.buttons, platform::mbYes | platform::mbNo);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("新人"));
+        QCOMPARE(rosterBytes(), after == kNone ? QByteArray("<unreadable>") : after);
+
+        registerRoster();
+        QCOMPARE(msgs->Texts(), (QStringList{kChangedElsewhere, kChangedElsewhere}));
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(rosterBytes(), typed);
+    }
+
+    // Two copies of the program open the editor on one roster; the first saves a new name. The
+    // second's "登　録" asks before it replaces the file, and "いいえ" loses neither edit.
+    void twoEditorsOnOneFile()
+    {
+        open();
+        auto first = std::move(dlg);
+        open();
+        auto* second = dlg.get();
+        QVERIFY(first->isVisible() && second->isVisible());
+
+        child<QPlainTextEdit>(first.get(), "memBINGO")->setPlainText(QStringLiteral("幹事\n新人"));
+        QTest::mouseClick(child<QPushButton>(first.get(), "Button1"), Qt::LeftButton);
+        QVERIFY(msgs->Shown().isEmpty());
+        QVERIFY(!first->isVisible());
+        const QByteArray firstSaved = bingotest::DefaultRosterBytes() + QByteArray::fromHex("9056906c");
+        QCOMPARE(rosterBytes(), firstSaved);
+
+        memo()->setPlainText(QStringLiteral("幹事\n別人"));
+        msgs->AnswerNext(platform::mrNo);
+        registerRoster();
+        QCOMPARE(msgs->Texts(), QStringList{kChangedElsewhere});
+        QVERIFY(second->isVisible());
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("幹事\n別人"));
+        QCOMPARE(rosterBytes(), firstSaved);
+
+        // Asked again, "はい" replaces the file with the second editor's text.
+        registerRoster();
+        QCOMPARE(msgs->Texts().size(), 2);
+        QVERIFY(!second->isVisible());
+        QCOMPARE(rosterBytes(), bingotest::DefaultRosterBytes() + QByteArray::fromHex("95ca906c"));
     }
 
     // Typed text next to a character held by its stand-in is what was typed, the stand-in's

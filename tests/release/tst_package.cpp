@@ -59,7 +59,7 @@ private slots:
         // Found by dpkg-shlibdeps from the program's links: the packages that hold those
         // libraries on this release (Debian 13 renamed some, libqt6core6t64).
         for (const char* library : {"libc.so.6", "libstdc++.so.6", "libQt6Core.so.6", "libQt6Gui.so.6",
-                                    "libgstreamer-1.0.so.0"}) {
+                                    "libgstreamer-1.0.so.0", "libmpg123.so.0"}) {
             QString owner;
             RunTool(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), QStringLiteral("*/") + QString::fromLatin1(library)},
                     &owner);

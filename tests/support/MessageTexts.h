@@ -13,5 +13,6 @@ inline const QString kCannot = QStringLiteral("その数は指定できません
 inline const QString kNothing = QStringLiteral("数値が指定されていませんよ。");
 inline const QString kResume = QStringLiteral("前回のゲームが途中で終わっています。続きから再開しますか？");
 inline const QString kNeedOneLine = QStringLiteral("最低一行は入力が必要です。");
+inline const QString kChangedElsewhere = QStringLiteral("チャンスイベント設定のファイルが他で変更されています。上書きしますか？");
 
 } // namespace bingotest

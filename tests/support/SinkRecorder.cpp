@@ -1,5 +1,7 @@
 #include "tests/support/SinkRecorder.h"
 
+#include "sound/Decoded.h"
+#include "sound/PcmFormat.h"
 #include "tests/support/SoundSearch.h"
 
 #include <QFile>
@@ -15,22 +17,6 @@ namespace {
 using std::chrono::nanoseconds;
 
 const char* const kMonoCaps = "audio/x-raw,format=F32LE,channels=1,rate=44100,layout=interleaved";
-
-using Consume = std::function<void(const float*, std::size_t)>;
-
-// Hands every buffer that reaches the fake sink to `consume`.
-void onBuffer(GstElement* sink, Consume* consume)
-{
-    g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
-    g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
-                         GstMapInfo map;
-                         if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-                             return;
-                         (*static_cast<Consume*>(data))(reinterpret_cast<const float*>(map.data), map.size / sizeof(float));
-                         gst_buffer_unmap(buffer, &map);
-                     }),
-                     consume);
-}
 
 GstElement* launch(const QString& description)
 {
@@ -48,26 +34,28 @@ GstElement* launch(const QString& description)
 
 std::vector<float> DecodeSound(const QString& path)
 {
-    GstElement* bin = launch(QStringLiteral("filesrc name=file ! mpegaudioparse ! mpg123audiodec ! audioconvert"
-                                            " ! audioresample ! %1 ! fakesink name=out").arg(kMonoCaps));
+    static_assert(kSoundRate == sound::kRate && sound::kChannels == 2);
     std::vector<float> samples;
-    if (!bin)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return samples;
-    GstElement* file = gst_bin_get_by_name(GST_BIN(bin), "file");
-    g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_object_unref(file);
-    Consume append = [&](const float* data, std::size_t count) { samples.insert(samples.end(), data, data + count); };
-    GstElement* out = gst_bin_get_by_name(GST_BIN(bin), "out");
-    onBuffer(out, &append);
-    gst_object_unref(out);
-    gst_element_set_state(bin, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(bin);
-    GstMessage* end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    if (end)
-        gst_message_unref(end);
-    gst_object_unref(bus);
-    gst_element_set_state(bin, GST_STATE_NULL);
-    gst_object_unref(bin);
+    // The end of the decoding is not awaited (the reads wait for it), but its context outlives
+    // the decoding's thread, which reports to it.
+    QObject context;
+    const std::shared_ptr<sound::Decoded> decoded = sound::Decoded::Open(file.readAll());
+    if (!decoded)
+        return samples;
+    decoded->Begin(&context, [](bool) {});
+    constexpr qint64 kPiece = 4096;
+    std::vector<qint16> piece(std::size_t(kPiece * sound::kChannels));
+    for (qint64 at = 0;;) {
+        const qint64 n = decoded->Read(at, kPiece, reinterpret_cast<char*>(piece.data()));
+        if (n == 0)
+            break;
+        for (std::size_t i = 0; i < std::size_t(n); ++i)
+            samples.push_back(float(piece[2 * i] + piece[2 * i + 1]) / 65536.0f);
+        at += n;
+    }
     return samples;
 }
 

@@ -18,7 +18,7 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 inline constexpr int kSoundRate = 44100;
 
-// Mono samples at kSoundRate: the file as GStreamer decodes it for the players.
+// Mono samples at kSoundRate: the file as the players decode it (sound/Decoded.h).
 std::vector<float> DecodeSound(const QString& path);
 
 class SinkRecorder {

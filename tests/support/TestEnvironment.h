@@ -4,6 +4,7 @@
 
 #include "platform/widgets/Application.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -34,6 +35,17 @@ QString OffscreenPlatform(const QList<QRect>& screens);
         bingotest::PrepareEnvironment();                              \
         platform::TApplication app(argc, argv);                       \
         app.setAttribute(Qt::AA_Use96Dpi, true);                      \
+        TestObject tc;                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                    \
+        return QTest::qExec(&tc, argc, argv);                         \
+    }
+
+// A test of what needs no window: the same folders, under a core application object.
+#define BINGO_CORE_TEST_MAIN(TestObject)                              \
+    int main(int argc, char** argv)                                   \
+    {                                                                 \
+        bingotest::PrepareEnvironment();                              \
+        QCoreApplication app(argc, argv);                             \
         TestObject tc;                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                    \
         return QTest::qExec(&tc, argc, argv);                         \
