@@ -20,10 +20,12 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endforeach()
 list(REMOVE_DUPLICATES wine_dll_folders)
 list(JOIN wine_dll_folders ":" wine_dll_path)
+# Qt for Windows is built without FreeType (scripts/build-windows-libs), which its offscreen
+# platform needs; the minimal platform draws with Windows' own font database (GDI) instead.
 set(BINGO_WINE_ENVIRONMENT
   "BINGO_WINE_PATH=$<TARGET_FILE_DIR:Qt6::Core>:${wine_dll_path}"
   "QT_PLUGIN_PATH=$<TARGET_FILE_DIR:Qt6::Core>/../plugins"
-  "QT_QPA_PLATFORM=offscreen")
+  "QT_QPA_PLATFORM=minimal")
 
 add_test(NAME windows_wine_prefix COMMAND ${BINGO_UNDER_WINE_COMMAND} --make-prefix ${BINGO_WINE_PREFIX})
 add_test(NAME windows_wine_prefix_removed COMMAND ${BINGO_UNDER_WINE_COMMAND} --remove-prefix ${BINGO_WINE_PREFIX})

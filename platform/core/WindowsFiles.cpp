@@ -56,12 +56,16 @@ WinEntry EntryOf(HANDLE handle)
     // A console, a pipe, a serial port: only files and folders are on a disk.
     if (GetFileType(handle) != FILE_TYPE_DISK)
         return WinEntry::Other;
-    FILE_ATTRIBUTE_TAG_INFO info{};
-    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info))
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
         return WinEntry::Other;
-    if (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return info.ReparseTag == IO_REPARSE_TAG_SYMLINK ? WinEntry::SymbolicLink : WinEntry::Other;
-    if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag))
+            return WinEntry::Other;
+        return tag.ReparseTag == IO_REPARSE_TAG_SYMLINK ? WinEntry::SymbolicLink : WinEntry::Other;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return WinEntry::Folder;
     return WinEntry::File;
 }

@@ -47,7 +47,7 @@ QByteArray readBytes(const QString& path)
     return f.readAll();
 }
 
-QStringList entries(const QString& folder)
+QStringList namesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
 }
@@ -79,11 +79,11 @@ private slots:
         int error = 0;
         QVERIFY(platform::ReplaceFileBytes(path, "new", error));
         QCOMPARE(readBytes(path), QByteArray("new"));
-        QCOMPARE(entries(dir.path()), QStringList{"BINGO.txt"});
+        QCOMPARE(namesIn(dir.path()), QStringList{"BINGO.txt"});
         // A file that was not there is made.
         QVERIFY(platform::ReplaceFileBytes(dir.filePath("BINGO.game"), "game", error));
         QCOMPARE(readBytes(dir.filePath("BINGO.game")), QByteArray("game"));
-        QCOMPARE(entries(dir.path()), (QStringList{"BINGO.game", "BINGO.txt"}));
+        QCOMPARE(namesIn(dir.path()), (QStringList{"BINGO.game", "BINGO.txt"}));
     }
 
     // The old file is never written in place: a reader that opened it before the save (sharing
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(error, int(ERROR_ACCESS_DENIED));
         SetFileAttributesW(reinterpret_cast<const wchar_t*>(native(path).utf16()), FILE_ATTRIBUTE_NORMAL);
         QCOMPARE(readBytes(path), QByteArray("old"));
-        QCOMPARE(entries(dir.path()), QStringList{"BINGO.txt"});
+        QCOMPARE(namesIn(dir.path()), QStringList{"BINGO.txt"});
     }
 
     void refusesWhatIsNoFile_data()
@@ -144,7 +144,7 @@ private slots:
         const QString path = dir.filePath(name);
         if (name == QStringLiteral("BINGO.txt"))
             QVERIFY(QDir(dir.path()).mkdir(name));
-        const QStringList before = entries(dir.path());
+        const QStringList before = namesIn(dir.path());
 
         QByteArray bytes;
         int got = 0;
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(got, error);
         QVERIFY(!platform::ReplaceFileBytes(path, "x", got));
         QCOMPARE(got, error);
-        QCOMPARE(entries(dir.path()), before);
+        QCOMPARE(namesIn(dir.path()), before);
         QCOMPARE(platform::EntryAt(path), platform::EntryKind::Other);
 
         // The operator reads the program's message with the system's reason.
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(bingotest::ErrorOf<platform::FileCreateError>(
                      [&] { platform::SaveTextFile(path, QStringLiteral("幹事"), TEncoding::SystemCodePage); }),
                  QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(native(path), platform::SystemErrorText(error)));
-        QCOMPARE(entries(dir.path()), before);
+        QCOMPARE(namesIn(dir.path()), before);
     }
 
     void tooLargeIsRefusedUnread()
@@ -202,7 +202,7 @@ private slots:
         QVERIFY2(platform::ReplaceFileBytes(link, "new", error), qPrintable(platform::SystemErrorText(error)));
         QCOMPARE(platform::EntryAt(link), platform::EntryKind::Link);
         QCOMPARE(readBytes(target), QByteArray("new"));
-        QCOMPARE(entries(dir.filePath("elsewhere")), QStringList{"roster.txt"});
+        QCOMPARE(namesIn(dir.filePath("elsewhere")), QStringList{"roster.txt"});
     }
 
     void entries_data()
@@ -245,7 +245,7 @@ private slots:
                  platform::RenameResult::Done);
         QVERIFY(QFileInfo(dir.filePath("sub-aside")).isDir());
         QVERIFY(platform::RemoveEntry(dir.filePath("aside")));
-        QCOMPARE(entries(dir.path()), (QStringList{"sub-aside", "taken"}));
+        QCOMPARE(namesIn(dir.path()), (QStringList{"sub-aside", "taken"}));
     }
 
     // The roster's code page is the system's ANSI code page: each row runs where GetACP gives
@@ -331,7 +331,7 @@ private slots:
                      [&] { platform::SaveTextFile(noFolder, QStringLiteral("x"), TEncoding::SystemCodePage); }),
                  QStringLiteral("ファイル \"%1\" を作成できません。%2")
                      .arg(native(noFolder), platform::SystemErrorText(ERROR_PATH_NOT_FOUND)));
-        QCOMPARE(entries(dir.path()), QStringList());
+        QCOMPARE(namesIn(dir.path()), QStringList());
     }
 
     // The data folder is the roaming application-data folder, as the environment of every
