@@ -192,9 +192,9 @@ private slots:
                                  reinterpret_cast<const wchar_t*>(native(target).utf16()),
                                  SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
             QSKIP("No symbolic link could be made here (Windows without developer mode or the right to make them).");
-        if (platform::EntryAt(link) != platform::EntryKind::Link)
-            QSKIP("The link made is no reparse point of its own: Wine 8 makes a Linux symbolic link, which it "
-                  "shows as the file it names.");
+        if (platform::EntryAt(link) == platform::EntryKind::Nothing)
+            QSKIP("Wine 8's CreateSymbolicLinkW reports success and makes nothing.");
+        QCOMPARE(platform::EntryAt(link), platform::EntryKind::Link);
         QByteArray bytes;
         int error = 0;
         QVERIFY(platform::ReadFileBytes(link, bytes, error));
@@ -256,7 +256,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("roundTrip");
-        QTest::newRow("932 kanji") << 932u << hex("8aa58e960d0a") << QStringLiteral("幹事\r\n") << true;
+        QTest::newRow("932 kanji") << 932u << hex("8ab28e960d0a") << QStringLiteral("幹事\r\n") << true;
         QTest::newRow("932 windows extras") << 932u << hex("87408160") << QStringLiteral("①～") << true;
         QTest::newRow("932 half-width kana") << 932u << hex("b1") << QStringLiteral("ｱ") << true;
         QTest::newRow("932 bad byte") << 932u << hex("41ff42") << QStringLiteral("A・B") << false;
@@ -297,7 +297,7 @@ private slots:
         QTest::newRow("932 accent") << 932u << QStringLiteral("é") << QByteArray("?");
         QTest::newRow("932 beyond the BMP") << 932u << QStringLiteral("A𠮷B") << QByteArray("A?B");
         QTest::newRow("932 lone surrogate") << 932u << QString(QChar(0xD800)) << QByteArray("?");
-        QTest::newRow("932 mixed") << 932u << QStringLiteral("幹é事") << hex("8aa53f8e96");
+        QTest::newRow("932 mixed") << 932u << QStringLiteral("幹é事") << hex("8ab23f8e96");
         QTest::newRow("1252 kanji") << 1252u << QStringLiteral("幹事") << QByteArray("??");
         QTest::newRow("1252 no best fit") << 1252u << QStringLiteral("ĀB") << QByteArray("?B");
     }
