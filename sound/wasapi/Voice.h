@@ -1,55 +1,62 @@
 #pragma once
-// One decoded sound as the stream plays it (sound/wasapi/Mix.h): its place, its end, the going
-// on from the start without a seam, and the pieces handed out, which tell the place being
-// heard. The owner's thread starts, halts and reads it; the render thread hands it out.
-
-#include "sound/Handed.h"
+// One player's sound as the stream mixes it (sound/wasapi/Mix.h). It draws from its feeder
+// (sound/Feeder.h) a lead ahead of what it mixes, as a sound server's buffer would: the feed
+// reports the end once it has handed the last piece, and a Continue within the lead follows the
+// last frame without a gap. It keeps which piece was mixed where in the stream, so the place being
+// heard is read from the stream's. The owner's thread starts and halts it; the render thread mixes it.
 
 #include <QtGlobal>
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <mutex>
+#include <optional>
+#include <vector>
+
+namespace sound {
+class Feeder;
+}
 
 namespace sound::wasapi {
 
 class Voice {
 public:
-    // How long before the last frame is handed the end is reported: the owner's thread has
-    // this long to go on from the start (Continue) without a gap, on a busy machine too.
+    // What the voice draws ahead of the stream: the owner's thread has this long after the end
+    // is reported to go on from the start without a gap, on a busy machine too.
     static constexpr qint64 kLeadFrames = 44100 / 5;
 
-    // `samples`: `frames` frames of the one format (sound/PcmFormat.h), kept by the owner while
-    // the voice is in a mix. `ending(run)` is called on the render thread, once a run, when at
-    // most kLeadFrames are left to hand; it may only queue a call. A run is a Start, Halt or
-    // Continue; compare with Run() where it arrives.
-    Voice(const std::int16_t* samples, qint64 frames, std::function<void(unsigned run)> ending);
+    explicit Voice(Feeder& feeder);
 
-    // Plays from `frame` on at the next frame the stream asks for.
-    void Start(qint64 frame);
+    // Plays from `ns` on at the next frame the stream asks for.
+    void Start(qint64 ns);
     // Silent at once; resting at the start.
     void Halt();
-    // After the end was reported: the start follows the last frame without a gap, or at once
-    // when the last frame is already handed.
-    void Continue();
-    unsigned Run() const;
-    // The frame being heard once the stream has heard `streamHeard` of its frames.
-    qint64 Heard(qint64 streamHeard);
+    // The time stamp (the feeder's) of what is heard once the stream has heard `streamHeard` of
+    // its frames; nothing before the first piece of this play is heard.
+    std::optional<qint64> HeardNs(qint64 streamHeard) const;
 
     // The render thread: adds the next `frames` frames into `sum` (interleaved, 32-bit), the
     // first being the stream's frame `streamFrame`.
     void AddInto(std::int32_t* sum, qint64 frames, qint64 streamFrame);
 
 private:
-    const std::int16_t* samples_;
-    const qint64 frames_;
-    const std::function<void(unsigned)> ending_;
-    mutable std::mutex mutex_;
-    unsigned run_ = 0;
+    struct Piece {
+        qint64 ns;       // the feeder's time stamp of its first frame
+        qint64 frames;
+    };
+    struct Mixed {
+        qint64 streamFrame;
+        qint64 ns;
+        qint64 frames;
+    };
+    void clear();
+
+    Feeder& feeder_;
+    mutable std::mutex mutex_;   // before the feeder's
     bool playing_ = false;
-    bool endSaid_ = false;   // the end of this run is reported
-    bool goOn_ = false;      // at the end, go on from the start
-    qint64 frame_ = 0;       // the next frame to hand
-    Handed handed_;
+    std::deque<std::int16_t> drawn_;   // drawn from the feeder, not mixed yet
+    std::deque<Piece> pieces_;         // where each piece of `drawn_` begins
+    std::deque<Mixed> mixed_;          // the newest pieces mixed into the stream
+    std::vector<char> piece_;
 };
 
 } // namespace sound::wasapi

@@ -1,13 +1,17 @@
-// The sounds of the Windows stream as its render thread hands them out: a play begun between
-// two fills starts at the next one, the end is reported ahead, a Continue in time follows the
-// last frame without a gap, and the place read is the one heard. Logic only: the stream itself
-// is tested under Wine (tests/windows).
+// A player's sound in the Windows stream's mix, as its render thread draws it: a play begun
+// between two fills starts at the next one, the end is reported a lead ahead of its last frame,
+// a Continue within the lead follows the last frame without a gap, sounds at once are summed
+// and clipped, and the place read is the one heard. Logic only, with a counting feeder; the
+// stream itself is heard under Wine (tests/windows).
 
+#include "sound/Feeder.h"
+#include "sound/PcmFormat.h"
 #include "sound/wasapi/Mix.h"
 #include "sound/wasapi/Voice.h"
 
 #include <QObject>
 #include <QTest>
+#include <cstring>
 #include <vector>
 
 using sound::wasapi::Mix;
@@ -15,17 +19,57 @@ using sound::wasapi::Voice;
 
 namespace {
 
-// A sound whose left sample is its frame number + 1 and right its negative, so every frame
-// heard tells which it was.
-std::vector<std::int16_t> counting(qint64 frames)
-{
-    std::vector<std::int16_t> samples;
-    for (qint64 i = 0; i < frames; ++i) {
-        samples.push_back(std::int16_t(i + 1));
-        samples.push_back(std::int16_t(-(i + 1)));
+// A sound whose left sample is its frame number + 1 (right: the negative), `frames` long, with
+// the end and the going on from the start as a player's feed has them.
+class Counting final : public sound::Feeder {
+public:
+    explicit Counting(qint64 frames, std::int16_t level = 0) : frames_(frames), level_(level) {}
+
+    Piece Fill(char* to, qint64 frames) override
+    {
+        if (frame_ >= frames_ && goOn_) {
+            goOn_ = false;
+            frame_ = 0;
+        }
+        if (frame_ >= frames_) {
+            if (!atEnd_)
+                ++ended;
+            atEnd_ = true;
+            return {};
+        }
+        const qint64 count = std::min(frames, frames_ - frame_);
+        auto* samples = reinterpret_cast<std::int16_t*>(to);
+        for (qint64 i = 0; i < count; ++i) {
+            samples[2 * i] = level_ ? level_ : std::int16_t(frame_ + i + 1);
+            samples[2 * i + 1] = std::int16_t(-samples[2 * i]);
+        }
+        const Piece piece{count, pts_};
+        frame_ += count;
+        pts_ += sound::nsOf(count);
+        return piece;
     }
-    return samples;
-}
+    void MoveTo(quint64 ns) override
+    {
+        frame_ = sound::framesOf(qint64(ns));
+        pts_ = qint64(ns);
+        atEnd_ = goOn_ = false;
+    }
+    void GoOn()
+    {
+        atEnd_ = false;
+        goOn_ = true;
+    }
+
+    int ended = 0;
+
+private:
+    qint64 frames_;
+    std::int16_t level_;
+    qint64 frame_ = 0;
+    qint64 pts_ = 0;
+    bool atEnd_ = false;
+    bool goOn_ = false;
+};
 
 // The left samples of the next `frames` frames the stream asks for.
 std::vector<int> take(Mix& mix, qint64 frames)
@@ -46,82 +90,58 @@ class TestVoice : public QObject {
 private slots:
     void silentUntilStartedThenFromThePlace()
     {
-        const auto samples = counting(20000);
+        Counting feed(20000);
         Mix mix;
-        Voice voice(samples.data(), 20000, [](unsigned) {});
+        Voice voice(feed);
         mix.Add(voice);
         QCOMPARE(take(mix, 3), (std::vector<int>{0, 0, 0}));
-        voice.Start(100);
-        QCOMPARE(take(mix, 3), (std::vector<int>{101, 102, 103}));
+        voice.Start(sound::nsOf(441));
+        QCOMPARE(take(mix, 3), (std::vector<int>{442, 443, 444}));
         voice.Halt();
         QCOMPARE(take(mix, 2), (std::vector<int>{0, 0}));
+        voice.Start(0);
+        QCOMPARE(take(mix, 2), (std::vector<int>{1, 2}));
         mix.Remove(voice);
     }
 
-    // The end is told while a lead is left to hand, once; a Continue then goes on from the
-    // first frame right after the last, with no frame of silence between.
-    void continueInTimeHasNoGap()
+    // The end is reported once the last piece is drawn, a lead before it is mixed; the start
+    // follows the last frame with no frame of silence between.
+    void continueWithinTheLeadHasNoGap()
     {
-        const qint64 frames = Voice::kLeadFrames + 1000;
-        const auto samples = counting(frames);
+        const qint64 frames = 3 * Voice::kLeadFrames;
+        Counting feed(frames);
         Mix mix;
-        std::vector<unsigned> ended;
-        Voice voice(samples.data(), frames, [&](unsigned run) { ended.push_back(run); });
+        Voice voice(feed);
         mix.Add(voice);
         voice.Start(0);
-        take(mix, 999);
-        QVERIFY(ended.empty());
-        take(mix, 1);
-        QCOMPARE(ended, std::vector<unsigned>{voice.Run()});
-        take(mix, 100);
-        QCOMPARE(ended.size(), std::size_t(1));
-        voice.Continue();
-        const std::vector<int> across = take(mix, Voice::kLeadFrames - 100 + 5);
-        QCOMPARE(std::vector<int>(across.end() - 7, across.end()), (std::vector<int>{int(frames) - 1, int(frames), 1, 2, 3, 4, 5}));
+        take(mix, frames - Voice::kLeadFrames - 500);
+        QCOMPARE(feed.ended, 0);
+        take(mix, 501);
+        QCOMPARE(feed.ended, 1);
+        feed.GoOn();
+        const std::vector<int> across = take(mix, Voice::kLeadFrames + 3);
+        QCOMPARE(std::vector<int>(across.end() - 6, across.end()), (std::vector<int>{int(frames) - 1, int(frames), 1, 2, 3, 4}));
         mix.Remove(voice);
     }
 
-    // Without a Continue the sound ends after its last frame; a Continue then starts it at once.
-    void endsThenContinueStartsAtOnce()
+    // Without a Continue the sound ends after its last frame.
+    void endsAfterTheLastFrame()
     {
-        const auto samples = counting(10);
+        Counting feed(444);
         Mix mix;
-        int ended = 0;
-        Voice voice(samples.data(), 10, [&](unsigned) { ++ended; });
+        Voice voice(feed);
         mix.Add(voice);
-        voice.Start(7);
-        QCOMPARE(take(mix, 5), (std::vector<int>{8, 9, 10, 0, 0}));
-        QCOMPARE(ended, 1);
-        voice.Continue();
-        QCOMPARE(take(mix, 3), (std::vector<int>{1, 2, 3}));
+        voice.Start(sound::nsOf(441));
+        QCOMPARE(take(mix, 5), (std::vector<int>{442, 443, 444, 0, 0}));
+        QCOMPARE(feed.ended, 1);
         mix.Remove(voice);
     }
 
-    // An end reported before a Start arrives with the former run's number.
-    void aLateEndIsOfTheFormerRun()
-    {
-        const auto samples = counting(10);
-        Mix mix;
-        std::vector<unsigned> ended;
-        Voice voice(samples.data(), 10, [&](unsigned run) { ended.push_back(run); });
-        mix.Add(voice);
-        voice.Start(0);
-        take(mix, 1);
-        QCOMPARE(ended.size(), std::size_t(1));
-        voice.Start(0);
-        QVERIFY(ended.front() != voice.Run());
-        mix.Remove(voice);
-    }
-
-    // Two sounds at once are summed and clipped to 16 bits.
     void voicesSumAndClip()
     {
-        const std::vector<std::int16_t> loud(20, 30000);
-        const auto small = counting(10);
+        Counting loudA(10, 30000), loudB(10, 30000), small(10);
         Mix mix;
-        Voice a(loud.data(), 10, [](unsigned) {});
-        Voice b(loud.data(), 10, [](unsigned) {});
-        Voice c(small.data(), 10, [](unsigned) {});
+        Voice a(loudA), b(loudB), c(small);
         mix.Add(c);
         c.Start(0);
         QCOMPARE(take(mix, 2), (std::vector<int>{1, 2}));
@@ -136,20 +156,22 @@ private slots:
         mix.Remove(c);
     }
 
-    // The place read is the frame the stream hears, never what was handed ahead of it.
+    // The place read is what the stream hears, never what was drawn or mixed ahead of it.
     void heardIsWhatTheStreamHears()
     {
-        const auto samples = counting(50000);
+        Counting feed(50000);
         Mix mix;
-        Voice voice(samples.data(), 50000, [](unsigned) {});
+        Voice voice(feed);
         mix.Add(voice);
         take(mix, 441);   // silence before the play
-        voice.Start(1000);
-        QCOMPARE(voice.Heard(0), qint64(1000));
+        voice.Start(sound::nsOf(441 * 2));
+        QVERIFY(!voice.HeardNs(441));
         take(mix, 441 * 3);
-        QCOMPARE(voice.Heard(441), qint64(1000));
-        QCOMPARE(voice.Heard(441 * 2), qint64(1441));
-        QCOMPARE(voice.Heard(441 * 10), qint64(1000 + 441 * 3));
+        QVERIFY(!voice.HeardNs(400));
+        // To the nanosecond's rounding of each piece's time stamp.
+        QVERIFY(qAbs(voice.HeardNs(441).value_or(-1) - 20'000'000) < 10);
+        QVERIFY(qAbs(voice.HeardNs(441 * 2).value_or(-1) - 30'000'000) < 10);
+        QVERIFY(qAbs(voice.HeardNs(441 * 10).value_or(-1) - 50'000'000) < 10);
         mix.Remove(voice);
     }
 };

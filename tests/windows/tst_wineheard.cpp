@@ -60,31 +60,60 @@ private:
     std::unique_ptr<PrivateSoundServer> server_;
     QString bin_;
 
-    // Runs a Windows program to its end (60 s at most) and reads its presses, placed on the
-    // steady clock.
-    Run runWindows(const QString& program, const QStringList& arguments)
+    // Starts a Windows program in the prefix.
+    void start(QProcess& process, const QString& program, const QStringList& arguments)
     {
-        Run run;
-        QProcess process;
         bingotest::TieToThisProcess(process);
         process.setProgram(QStringLiteral("wine"));
         process.setArguments(QStringList{QDir(bin_).filePath(program)} + arguments);
         process.start();
+    }
+
+    // The presses printed so far, placed on the steady clock: Wine's program read the real-time
+    // clock, read here at the same moment as the steady one.
+    static void readPresses(QProcess& process, Run& run)
+    {
+        const auto offset = system_clock::now().time_since_epoch() - steady_clock::now().time_since_epoch();
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            run.output += line + QLatin1Char('\n');
+            if (line.startsWith(QLatin1String("press ")))
+                run.presses.push_back(
+                    SteadyTime(duration_cast<steady_clock::duration>(nanoseconds(line.mid(6).toLongLong()) - offset)));
+        }
+    }
+
+    // Waits (the event loop running) until the program has printed `count` presses.
+    static bool waitForPresses(QProcess& process, Run& run, std::size_t count)
+    {
+        const QDeadlineTimer deadline(30000);
+        while (run.presses.size() < count && !deadline.hasExpired() && process.state() == QProcess::Running) {
+            process.waitForReadyRead(50);
+            readPresses(process, run);
+        }
+        return run.presses.size() >= count;
+    }
+
+    // Waits for the program's end (60 s at most) and reads the rest of what it printed.
+    static void finish(QProcess& process, Run& run)
+    {
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished(5000);
-            run.output = QStringLiteral("did not end within 60 s");
-            return run;
+            run.output += QStringLiteral("did not end within 60 s\n");
         }
-        // Both clocks read at once: the real-time clock Wine's program read, and the steady one.
-        const auto offset = system_clock::now().time_since_epoch() - steady_clock::now().time_since_epoch();
-        run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-        for (const QString& line : run.output.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("press ")))
-                run.presses.push_back(SteadyTime(duration_cast<steady_clock::duration>(nanoseconds(line.mid(6).toLongLong()) - offset)));
-        }
+        readPresses(process, run);
+        run.output += QString::fromUtf8(process.readAllStandardError());
         if (process.exitCode() != 0)
-            run.output.prepend(QStringLiteral("exit code %1: ").arg(process.exitCode()));
+            run.output += QStringLiteral("exit code %1\n").arg(process.exitCode());
+    }
+
+    Run runWindows(const QString& program, const QStringList& arguments)
+    {
+        Run run;
+        QProcess process;
+        start(process, program, arguments);
+        finish(process, run);
         return run;
     }
 
@@ -150,6 +179,97 @@ private slots:
         }
         qInfo().noquote() << server_->Name() << "Wine's WASAPI floor, press to sound:" << figures(heard);
         floorMs_ = median(heard);
+    }
+
+    // BINGO's stream: the same clicks started in a voice of its mix. Each heard, and the
+    // median within 20 ms of the floor's.
+    void streamCuesOnTopOfFloor()
+    {
+        if (floorMs_ == 0)
+            QSKIP("no floor measured");
+        SinkRecorder recorder(PrivateSoundServer::Monitor());
+        QVERIFY(recorder.WaitUntilLive());
+        const Run run = runWindows(QStringLiteral("wasapi_cues.exe"), {QStringLiteral("20"), QStringLiteral("300")});
+        QVERIFY2(run.presses.size() == 20, qPrintable(run.output));
+        recordedPast(recorder, run.presses.back());
+        recorder.Stop();
+        std::vector<double> heard;
+        for (const auto& latency : clickLatencies(recorder, run.presses)) {
+            QVERIFY2(latency, qPrintable(QStringLiteral("a click was not heard\n") + run.output));
+            heard.push_back(*latency);
+        }
+        const double ours = median(heard);
+        qInfo().noquote() << "BINGO's stream, press to sound:" << figures(heard)
+                          << QStringLiteral("; on top of the floor %1 ms, ratio %2")
+                                 .arg(ours - floorMs_, 0, 'f', 1)
+                                 .arg(ours / floorMs_, 0, 'f', 2);
+        QVERIFY2(ours - floorMs_ <= 20, "the median cue is more than 20 ms later than the floor's");
+    }
+
+    // A new default output: the clicks after it are heard there, not on the former one.
+    void defaultOutputFollowed()
+    {
+        QVERIFY2(server_->AddSink(QStringLiteral("other")), qPrintable(server_->Error()));
+        SinkRecorder former(PrivateSoundServer::Monitor());
+        SinkRecorder other(PrivateSoundServer::Monitor(QStringLiteral("other")));
+        QVERIFY(former.WaitUntilLive() && other.WaitUntilLive());
+        Run run;
+        QProcess process;
+        start(process, QStringLiteral("wasapi_cues.exe"), {QStringLiteral("24"), QStringLiteral("300")});
+        QVERIFY2(waitForPresses(process, run, 6), qPrintable(run.output));
+        const SteadyTime changed = steady_clock::now();
+        QVERIFY2(server_->SetDefaultSink(QStringLiteral("other")), qPrintable(server_->Error()));
+        finish(process, run);
+        QVERIFY2(run.presses.size() == 24, qPrintable(run.output));
+        recordedPast(former, run.presses.back());
+        recordedPast(other, run.presses.back());
+        former.Stop();
+        other.Stop();
+        const auto onFormer = clickLatencies(former, run.presses);
+        const auto onOther = clickLatencies(other, run.presses);
+        QString heard;
+        for (std::size_t i = 0; i < run.presses.size(); ++i)
+            heard += QStringLiteral(" %1%2").arg(onFormer[i] ? QStringLiteral("F") : QString(), onOther[i] ? QStringLiteral("O") : QString());
+        qInfo().noquote() << "heard on the former (F) and the new (O) default:" << heard;
+        for (std::size_t i = 0; i < run.presses.size(); ++i) {
+            if (run.presses[i] < changed)
+                QVERIFY2(onFormer[i] && !onOther[i], qPrintable(heard));
+            else if (run.presses[i] > changed + 1s)
+                QVERIFY2(onOther[i] && !onFormer[i], qPrintable(heard + QLatin1Char('\n') + run.output));
+        }
+        QVERIFY(server_->SetDefaultSink(QStringLiteral("bingo")));
+        QVERIFY(server_->RemoveSink(QStringLiteral("other")));
+    }
+
+    // The sound server restarted while the program plays: the clicks from a few seconds after it
+    // are heard again, and the program neither hangs nor ends.
+    void serverRestartSurvived()
+    {
+        Run run;
+        QProcess process;
+        start(process, QStringLiteral("wasapi_cues.exe"), {QStringLiteral("40"), QStringLiteral("300")});
+        QVERIFY2(waitForPresses(process, run, 5), qPrintable(run.output));
+        QVERIFY2(server_->Restart(), qPrintable(server_->Error()));
+        const SteadyTime back = steady_clock::now();
+        SinkRecorder recorder(PrivateSoundServer::Monitor());
+        QVERIFY(recorder.WaitUntilLive());
+        finish(process, run);
+        QVERIFY2(run.presses.size() == 40, qPrintable(run.output));
+        recordedPast(recorder, run.presses.back());
+        recorder.Stop();
+        const auto latencies = clickLatencies(recorder, run.presses);
+        std::optional<double> firstHeard;
+        for (std::size_t i = 0; i < run.presses.size(); ++i) {
+            if (latencies[i] && run.presses[i] > back && !firstHeard)
+                firstHeard = duration<double, std::milli>(run.presses[i] - back).count();
+            if (run.presses[i] > back + 3s)
+                QVERIFY2(latencies[i], qPrintable(QStringLiteral("a click %1 ms after the restart was not heard\n")
+                                                      .arg(duration_cast<milliseconds>(run.presses[i] - back).count())
+                                                  + run.output));
+        }
+        qInfo().noquote() << "after the restart, the first click heard was pressed"
+                          << (firstHeard ? QString::number(*firstHeard, 'f', 0) + QStringLiteral(" ms") : QStringLiteral("never"))
+                          << "after it";
     }
 
 private:
