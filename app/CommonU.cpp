@@ -1,13 +1,10 @@
 #include "app/CommonU.h"
 
 #include "platform/core/DataFolder.h"
+#include "platform/core/FileEntries.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace app {
 
@@ -68,8 +65,7 @@ bool RosterIsThere()
 {
     if (gDataFolder.isEmpty())
         return false;
-    struct stat st;
-    return ::stat(QFile::encodeName(RosterFilePath()).constData(), &st) == 0 || errno != ENOENT;
+    return platform::LeadsSomewhere(RosterFilePath());
 }
 
 void EditorSave(const QString& text, platform::TEncoding encoding)

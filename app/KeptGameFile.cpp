@@ -3,6 +3,7 @@
 #include "app/CommonU.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/FileBytes.h"
+#include "platform/core/FileEntries.h"
 #include "platform/core/SystemError.h"
 
 #include <QDateTime>
@@ -11,22 +12,11 @@
 #include <QLockFile>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace app {
 
 namespace {
 
 const QString kFileName = QStringLiteral("BINGO.game");
-
-QByteArray encoded(const QString& path)
-{
-    return QFile::encodeName(path);
-}
 
 // Renames whatever is at the path (file, folder, FIFO or link, never opened) to a name beside
 // it that says what it is and when it was found, without replacing anything there.
@@ -36,18 +26,8 @@ void keepAside(const QString& path)
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int attempt = 1; attempt < 100; ++attempt) {
         const QString aside = attempt == 1 ? stem : stem + QStringLiteral("-%1").arg(attempt);
-        if (::renameat2(AT_FDCWD, encoded(path).constData(), AT_FDCWD, encoded(aside).constData(), RENAME_NOREPLACE) == 0)
-            return;
-        if (errno == EEXIST)
-            continue;
-        if (errno != EINVAL && errno != ENOSYS)
-            return;   // nothing more can be done with it; it is still never applied
-        // A file system without RENAME_NOREPLACE: a link to the new name cannot replace either.
-        if (::link(encoded(path).constData(), encoded(aside).constData()) == 0) {
-            ::unlink(encoded(path).constData());
-            return;
-        }
-        if (errno != EEXIST)
+        // Where it cannot be renamed, nothing more can be done with it; it is still never applied.
+        if (platform::RenameWithoutReplacing(path, aside) != platform::RenameResult::Taken)
             return;
     }
 }
@@ -62,9 +42,8 @@ void removeLeftovers(const QString& folder)
         if (!kTemporary.match(name).hasMatch())
             continue;
         const QString path = folder + QDir::separator() + name;
-        struct stat st;
-        if (::lstat(encoded(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(encoded(path).constData());
+        if (platform::EntryAt(path) == platform::EntryKind::File)
+            platform::RemoveEntry(path);
     }
 }
 
@@ -94,10 +73,10 @@ std::optional<KeptGame> TKeptGameFile::Take()
         return std::nullopt;
     removeLeftovers(gDataFolder);
     const QString path = KeptGamePath();
-    struct stat st;
-    if (::lstat(encoded(path).constData(), &st) != 0)
+    const platform::EntryKind kind = platform::EntryAt(path);
+    if (kind == platform::EntryKind::Nothing)
         return std::nullopt;
-    if (!S_ISREG(st.st_mode)) {
+    if (kind != platform::EntryKind::File) {
         keepAside(path);
         return std::nullopt;
     }
@@ -118,8 +97,8 @@ QString TKeptGameFile::Save(const KeptGame& game)
     const QString path = KeptGamePath();
     // What has taken the file's place since (a link, a folder) is set aside, never written
     // through.
-    struct stat st;
-    if (::lstat(encoded(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    const platform::EntryKind kind = platform::EntryAt(path);
+    if (kind != platform::EntryKind::Nothing && kind != platform::EntryKind::File)
         keepAside(path);
     int error = 0;
     if (!platform::ReplaceFileBytes(path, FormatKeptGame(game), error))
@@ -133,13 +112,17 @@ void TKeptGameFile::Forget()
     if (!keeper_)
         return;
     const QString path = KeptGamePath();
-    struct stat st;
-    if (::lstat(encoded(path).constData(), &st) != 0)
-        return;
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-        ::unlink(encoded(path).constData());
-    else
+    switch (platform::EntryAt(path)) {
+    case platform::EntryKind::Nothing:
+        break;
+    case platform::EntryKind::File:
+    case platform::EntryKind::Link:
+        platform::RemoveEntry(path);
+        break;
+    case platform::EntryKind::Other:
         keepAside(path);
+        break;
+    }
 }
 
 } // namespace app

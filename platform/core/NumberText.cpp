@@ -1,14 +1,13 @@
 #include "platform/core/NumberText.h"
 
+#include "platform/core/CNumbers.h"
 #include "platform/core/Exception.h"
 
 #include <QLocale>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace platform {
 
@@ -32,13 +31,6 @@ QChar firstOr(const QString& s, QChar fallback)
 
 QChar decimalOf(const QLocale& locale) { return firstOr(locale.decimalPoint(), u'.'); }
 QChar thousandOf(const QLocale& locale) { return firstOr(locale.groupSeparator(), u','); }
-
-// The C library's conversions follow the process locale; ours must not.
-locale_t cLocale()
-{
-    static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return loc;
-}
 
 // Reads an integer of `bits` width (32 or 64); returns false when the text is not one.
 bool readInteger(QStringView text, int bits, qint64& result)
@@ -97,9 +89,7 @@ void dropTrailingZeros(Digits& d)
 void printedDigits(long double x, Digits& d)
 {
     char buf[64];
-    const locale_t previous = uselocale(cLocale());
-    std::snprintf(buf, sizeof buf, "%.14Le", x);
-    uselocale(previous);
+    PrintScientific(x, buf);
     // buf is "[-]d.ddddddddddddddde[+-]nn".
     const char* p = buf;
     d.negative = *p == '-';
@@ -253,7 +243,7 @@ long double StrToFloat(QStringView text, QChar decimal)
         add(exponent);
     }
     c.append('\0');
-    const long double v = strtold_l(c.data(), nullptr, cLocale());
+    const long double v = ReadDecimal(c.data());
     if (std::isinf(v))
         fail();
     return v;

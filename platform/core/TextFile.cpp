@@ -1,6 +1,6 @@
 #include "platform/core/TextFile.h"
 
-#include "platform/core/Cp932.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileBytes.h"
 #include "platform/core/SystemError.h"
@@ -9,7 +9,6 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-#include <cerrno>
 
 namespace platform {
 
@@ -80,7 +79,7 @@ QString DecodeText(const QByteArray& bytes, TEncoding encoding)
 {
     switch (encoding) {
     case TEncoding::SystemCodePage:
-        return DecodeCp932(bytes);
+        return DecodeSystemCodePage(bytes);
     case TEncoding::UTF8: {
         // Keep a second mark as text: the first one has been skipped already.
         QStringDecoder decoder(QStringConverter::Utf8,
@@ -102,7 +101,7 @@ QByteArray EncodeText(const QString& text, TEncoding encoding)
 {
     switch (encoding) {
     case TEncoding::SystemCodePage:
-        return EncodeCp932(text);
+        return EncodeSystemCodePage(text);
     case TEncoding::UTF8:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case TEncoding::UTF16LE:
@@ -118,8 +117,8 @@ QString LoadTextFile(const QString& path, TEncoding& encoding)
     QByteArray bytes;
     int error = 0;
     if (!ReadFileBytes(path, bytes, error)) {
-        // The system's own words for EFBIG speak of a file too large to be written.
-        const QString reason = error == EFBIG
+        // The system's own words for that error speak of a file too large to be written.
+        const QString reason = error == kFileTooLargeError
             ? QStringLiteral("%1 MiB を超えるファイルは読めません").arg(kFileBytesLimit / (1024 * 1024))
             : SystemErrorText(error);
         throw FileOpenError(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(nativePath(path), reason));

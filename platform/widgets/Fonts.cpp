@@ -1,30 +1,17 @@
 #include "platform/widgets/Fonts.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QStringList>
 
 #include <algorithm>
 
 namespace platform {
 
-QString InstalledFace(const QString& designFace)
-{
-    // Every window's text is Japanese, so the Japanese cut of Noto Sans CJK stands in.
-    static const QString regular = QStringLiteral("Noto Sans CJK JP");
-    static const QString black = QStringLiteral("Noto Sans CJK JP Black");
-    const QString* standIn = designFace == kFontBigNumber                              ? &black
-                             : designFace == kFontTahoma || designFace == kFontGothic ? &regular
-                                                                                       : nullptr;
-    if (!standIn)
-        return designFace;
-    static const QStringList installed = QFontDatabase::families();
-    return installed.contains(designFace) ? designFace : *standIn;
-}
-
 QFont PixelFont(const QString& designFace, int pixels)
 {
-    QFont font(InstalledFace(designFace));
+    const QStringList families = FaceFamilies(designFace);
+    QFont font(families.front());
+    if (families.size() > 1)
+        font.setFamilies(families);
     font.setPixelSize(pixels);
     return font;
 }

@@ -5,7 +5,9 @@
 #include "tests/support/ErrorOf.h"
 #include "tests/support/RosterBytes.h"
 #include "tests/support/TestEnvironment.h"
+#ifndef Q_OS_WIN
 #include "tests/support/UserLocale.h"
+#endif
 
 #include <QFile>
 #include <QObject>
@@ -124,7 +126,8 @@ private slots:
         const QString message = bingotest::ErrorOf<platform::FileOpenError>([&] {
             platform::LoadTextFile(path, found);
         });
-        QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(path)), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は開けません。 ").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(message));
         QVERIFY(message.endsWith(u' '));
     }
 
@@ -135,6 +138,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_WIN
+        QSKIP("The C library's texts in Linux's locales; Windows' own texts: tst_windowsfiles.");
+#endif
         const QString ja = QStringLiteral("ja_JP.UTF-8");
         QTest::newRow("read, missing") << false << QStringLiteral("missing.txt") << ja
                                        << QStringLiteral("そのようなファイルやディレクトリはありません");
@@ -155,8 +161,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("sub/inside"));
         const QString path = dir.filePath(name);
+#ifndef Q_OS_WIN
         const bingotest::UserLocale user(locale);
         QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
+#else
+        Q_UNUSED(locale);
+#endif
         const QString message = bingotest::ErrorOf<platform::Exception>([&] {
             TEncoding found = TEncoding::SystemCodePage;
             if (write)
@@ -239,7 +249,8 @@ private slots:
         const QString message = bingotest::ErrorOf<platform::FileCreateError>([&] {
             platform::SaveTextFile(missing, QStringLiteral("x"), TEncoding::SystemCodePage);
         });
-        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(missing)), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(QDir::toNativeSeparators(missing))),
+                 qPrintable(message));
 
         // A folder in place of the file: the write fails and the folder stays.
         const QString path = dir.filePath("f.txt");

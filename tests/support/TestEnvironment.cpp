@@ -4,11 +4,12 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
-#include <sys/stat.h>
 
 namespace bingotest {
 
@@ -27,13 +28,36 @@ void removeRoot()
         std::filesystem::remove_all(root(), ec);
 }
 
+// A new folder "bingo-test-XXXXXX" in the system's temporary folder, made for this program alone.
+std::string makeRoot()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<int> letter(0, int(sizeof kLetters) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "bingo-test-";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[letter(random)];
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+        std::error_code ec;
+        if (std::filesystem::create_directory(path, ec))
+            return path.string();
+    }
+    std::abort();
+}
+
+void setVariable(const char* name, const std::string& value, bool replace = true)
+{
+    if (replace || !qEnvironmentVariableIsSet(name))
+        qputenv(name, QByteArray::fromStdString(value));
+}
+
 } // namespace
 
 void PrepareEnvironment()
 {
-    std::string templ = (std::filesystem::temp_directory_path() / "bingo-test-XXXXXX").string();
-    if (!mkdtemp(templ.data()))
-        std::abort();
+    const std::string templ = makeRoot();
     root() = templ;
     std::atexit(removeRoot);
 
@@ -44,16 +68,22 @@ void PrepareEnvironment()
     std::filesystem::create_directories(data);
     std::filesystem::create_directories(runtime);
     std::filesystem::create_directories(temporary);
-    chmod(runtime.c_str(), 0700);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    // The test's scratch folders (QTemporaryDir) lie inside its own folder too.
-    setenv("TMPDIR", temporary.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    setVariable("HOME", home);
+    setVariable("XDG_DATA_HOME", data);
+    setVariable("XDG_RUNTIME_DIR", runtime);
+    // The test's scratch folders (QTemporaryDir) lie inside its own folder too: TMPDIR on Linux,
+    // TMP and TEMP on Windows.
+    setVariable("TMPDIR", temporary);
+    setVariable("TMP", temporary);
+    setVariable("TEMP", temporary);
+    setVariable("QT_QPA_PLATFORM", "offscreen", false);
     // A child the test starts (itself, to be killed mid-save) works in its parent's folders.
-    setenv("BINGO_TEST_ROOT", templ.c_str(), 0);
-    GuardRosterFiles(std::getenv("BINGO_TEST_ROOT"));
+    setVariable("BINGO_TEST_ROOT", templ, false);
+#ifndef Q_OS_WIN
+    // The guard stands in front of the C library's open calls, which Linux lets a program do.
+    GuardRosterFiles(qgetenv("BINGO_TEST_ROOT").toStdString());
+#endif
 }
 
 QString TestHome()

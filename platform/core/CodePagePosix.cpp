@@ -1,4 +1,4 @@
-#include "platform/core/Cp932.h"
+#include "platform/core/CodePage.h"
 
 #include "platform/core/Exception.h"
 
@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr char32_t kUndecodable = 0x30FB;
-
 [[noreturn]] void throwUnavailable()
 {
     throw EncodingError(QStringLiteral("シフトJIS (CP932) の文字コード変換が使えません"));
@@ -22,26 +20,6 @@ constexpr char32_t kUndecodable = 0x30FB;
 [[noreturn]] void throwFailed()
 {
     throw EncodingError(QStringLiteral("シフトJIS (CP932) の文字コード変換に失敗しました"));
-}
-
-bool isLeadByte(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-bool isTrailByte(unsigned char b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
-// How many bytes one undecodable character takes: a lead byte and a trail byte whose cell is
-// unassigned are one character, as the code page reads them; any other bad byte stands alone.
-std::size_t undecodableLength(const char* in, std::size_t left)
-{
-    const auto first = static_cast<unsigned char>(in[0]);
-    if (left >= 2 && isLeadByte(first) && isTrailByte(static_cast<unsigned char>(in[1])))
-        return 2;
-    return 1;
 }
 
 // One conversion descriptor per direction, opened once; the program has one thread.
@@ -67,7 +45,7 @@ iconv_t encoder()
 
 } // namespace
 
-QString DecodeCp932(const QByteArray& bytes)
+QString DecodeSystemCodePage(const QByteArray& bytes)
 {
     iconv_t cd = decoder();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -87,7 +65,7 @@ QString DecodeCp932(const QByteArray& bytes)
         *reinterpret_cast<char32_t*>(outPtr) = kUndecodable;
         outPtr += sizeof(char32_t);
         outLeft -= sizeof(char32_t);
-        const std::size_t skip = undecodableLength(in, inLeft);
+        const std::size_t skip = Cp932UndecodableLength(in, inLeft);
         in += skip;
         inLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -96,7 +74,7 @@ QString DecodeCp932(const QByteArray& bytes)
     return QString::fromUcs4(out.data(), count);
 }
 
-QByteArray EncodeCp932(const QString& text)
+QByteArray EncodeSystemCodePage(const QString& text)
 {
     iconv_t cd = encoder();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+const int kFileTooLargeError = EFBIG;
+
 namespace {
 
 // Closes a descriptor on every way out.
@@ -151,7 +153,7 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, int& error, qint64 li
         return false;
     }
     if (st.st_size > limit) {
-        error = EFBIG;
+        error = kFileTooLargeError;
         return false;
     }
     const int flags = ::fcntl(fd.get(), F_GETFL);
@@ -174,7 +176,7 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, int& error, qint64 li
         }
         // A file that grows while it is read is held to the same limit.
         if (n > limit - data.size()) {
-            error = EFBIG;
+            error = kFileTooLargeError;
             return false;
         }
         data.append(buffer, n);
