@@ -47,9 +47,9 @@ foreach(size 16 24 32 48 64 128 256)
           RENAME ${BINGO_APP_ID}.png)
 endforeach()
 
-# Debian package (scripts/package). dpkg-shlibdeps adds the libraries the program links;
-# the rest is what it loads at run time: GStreamer's ID3 reader, MP3 parser and decoder, audio
-# conversion and sinks, and the Japanese faces (Black for the big number).
+# Debian package (scripts/package). dpkg-shlibdeps adds the libraries the program links
+# (libmpg123 decodes the sounds); the rest is what it loads at run time: GStreamer's source of
+# the decoded sound and its sinks, and the Japanese faces (Black for the big number).
 set(BINGO_PACKAGE_MAINTAINER "BINGO developers" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bingo)

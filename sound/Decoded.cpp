@@ -1,104 +1,151 @@
 #include "sound/Decoded.h"
 
 #include "sound/PcmFormat.h"
-#include "sound/Elements.h"
 
-#include <gst/gst.h>
+#include <mpg123.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace sound {
 
-struct DecodedBus {
-    // Runs in the decoding's thread.
-    static GstBusSyncReply message(GstBus*, GstMessage* message, gpointer data);
+namespace {
+
+// The file's bytes as libmpg123 reads them: seekable, so that it can check the frame after the
+// first (a lone frame in some other kind of file is no MPEG audio) and count every frame.
+struct Bytes {
+    const QByteArray& data;
+    qint64 at = 0;
 };
 
-Decoded::Decoded(const QByteArray& path, bool id3Tagged, qint64 expectedFrames, QObject* context,
-                 std::function<void(bool failed)> over)
-    : context_(context), over_(std::move(over))
+mpg123_ssize_t readBytes(void* handle, void* to, size_t count)
 {
-    bytes_.reserve(std::size_t((expectedFrames + kRate / 10) * kFrameBytes));
-    bin_ = gst_pipeline_new(nullptr);
-    if (!bin_)
-        return;
-    gst_object_ref_sink(bin_);
-    std::vector<GstElement*> chain;
-    bool made = true;
-    auto add = [&](const char* factory) {
-        GstElement* element = made ? gst_element_factory_make(factory, nullptr) : nullptr;
-        if (!element) {
-            made = false;
-            return element;
-        }
-        gst_bin_add(GST_BIN(bin_), element);   // the pipeline owns it from here
-        chain.push_back(element);
-        return element;
-    };
-    GstElement* source = add(kFileSource);
-    if (source)
-        g_object_set(source, "location", path.constData(), nullptr);
-    // The tag is taken off: the parser could take the bytes of a cover picture for frames.
-    if (id3Tagged)
-        add(kTagReader);
-    for (const char* name : kDecodeChain)
-        add(name);
-    if (GstElement* format = add("capsfilter")) {
-        GstCaps* caps = gst_caps_from_string(kPcmCaps);
-        g_object_set(format, "caps", caps, nullptr);
-        gst_caps_unref(caps);
-    }
-    if (GstElement* sink = add(kSilentSink)) {
-        g_object_set(sink, "sync", FALSE, "signal-handoffs", TRUE, nullptr);
-        g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
-                             auto* self = static_cast<Decoded*>(data);
-                             GstMapInfo map;
-                             if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-                                 return;
-                             {
-                                 std::lock_guard lock(self->mutex_);
-                                 const char* bytes = reinterpret_cast<const char*>(map.data);
-                                 self->bytes_.insert(self->bytes_.end(), bytes, bytes + map.size - map.size % kFrameBytes);
-                             }
-                             gst_buffer_unmap(buffer, &map);
-                             self->more_.notify_all();
-                         }),
-                         this);
-    }
-    for (std::size_t i = 1; made && i < chain.size(); ++i)
-        made = gst_element_link(chain[i - 1], chain[i]);
-    GstBus* bus = gst_element_get_bus(bin_);
-    gst_bus_set_sync_handler(bus, &DecodedBus::message, this, nullptr);
-    gst_object_unref(bus);
-    if (!made || gst_element_set_state(bin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        Stop();
+    auto* bytes = static_cast<Bytes*>(handle);
+    const qint64 n = std::clamp<qint64>(bytes->data.size() - bytes->at, 0, qint64(count));
+    if (n > 0)
+        std::memcpy(to, bytes->data.constData() + bytes->at, size_t(n));
+    bytes->at += n;
+    return mpg123_ssize_t(n);
 }
 
-GstBusSyncReply DecodedBus::message(GstBus*, GstMessage* message, gpointer data)
+off_t seekBytes(void* handle, off_t offset, int whence)
 {
-    auto* self = static_cast<Decoded*>(data);
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
-        bool failed = false;
-        {
-            std::lock_guard lock(self->mutex_);
-            self->done_ = true;
-            failed = type == GST_MESSAGE_ERROR && self->bytes_.empty();
+    auto* bytes = static_cast<Bytes*>(handle);
+    const qint64 from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? bytes->at : bytes->data.size();
+    if (from + offset < 0)
+        return -1;
+    bytes->at = from + offset;   // past the end as lseek allows: reads give nothing there
+    return off_t(bytes->at);
+}
+
+// One libmpg123 stream over the bytes, deleted with it. `playing`: to the one format of
+// sound/PcmFormat.h (mono made stereo, other rates resampled); else in the file's own rate,
+// to measure it.
+class Stream {
+public:
+    Stream(const QByteArray& data, bool playing) : bytes_{data}
+    {
+        int error = MPG123_OK;
+        handle_ = mpg123_new(nullptr, &error);
+        if (!handle_)
+            return;
+        // Gapless: the encoder's delay and padding (a LAME tag's) and the decoder's delay go.
+        // Quiet: libmpg123 would write what it finds odd to stderr.
+        long flags = MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2 | MPG123_FORCE_STEREO;
+        open_ = mpg123_param(handle_, MPG123_FLAGS, flags, 0) == MPG123_OK;
+        if (playing) {
+            open_ = open_ && mpg123_param(handle_, MPG123_FORCE_RATE, long(kRate), 0) == MPG123_OK
+                && mpg123_format_none(handle_) == MPG123_OK
+                && mpg123_format(handle_, long(kRate), MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK;
         }
-        self->more_.notify_all();
-        QMetaObject::invokeMethod(self->context_, [over = self->over_, failed] { over(failed); }, Qt::QueuedConnection);
+        open_ = open_ && mpg123_replace_reader_handle(handle_, &readBytes, &seekBytes, nullptr) == MPG123_OK
+            && mpg123_open_handle(handle_, &bytes_) == MPG123_OK;
+        // The first frame is found, checked and its format known, or it is no MPEG audio.
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        open_ = open_ && mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK && rate > 0;
+        rate_ = rate;
     }
-    gst_message_unref(message);
-    return GST_BUS_DROP;
+    ~Stream()
+    {
+        if (handle_)
+            mpg123_delete(handle_);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    bool Open() const { return open_; }
+    long Rate() const { return rate_; }
+    mpg123_handle* Handle() const { return handle_; }
+
+private:
+    Bytes bytes_;
+    mpg123_handle* handle_ = nullptr;
+    bool open_ = false;
+    long rate_ = 0;
+};
+
+} // namespace
+
+std::shared_ptr<Decoded> Decoded::Open(const QByteArray& bytes)
+{
+    // Measured in the file's own rate: resampled, the count of samples is off by one now and then.
+    Stream stream(bytes, false);
+    if (!stream.Open() || mpg123_scan(stream.Handle()) != MPG123_OK)
+        return nullptr;
+    const off_t samples = mpg123_length(stream.Handle());
+    if (samples <= 0)
+        return nullptr;
+    // Rounded up to the next nanosecond, so that the frames it holds at 44.1 kHz (framesOf) are
+    // every frame decoded: rounded down, the last one was cut off each time round the loop.
+    const qint64 rate = stream.Rate();
+    return std::shared_ptr<Decoded>(new Decoded(bytes, (qint64(samples) * 1'000'000'000 + rate - 1) / rate));
+}
+
+Decoded::Decoded(QByteArray bytes, qint64 lengthNs) : file_(std::move(bytes)), lengthNs_(lengthNs) {}
+
+void Decoded::Begin(QObject* context, std::function<void(bool failed)> over)
+{
+    bytes_.reserve(std::size_t((framesOf(lengthNs_) + kRate / 10) * kFrameBytes));
+    thread_ = std::thread([this, context, over = std::move(over)]() mutable { decode(context, std::move(over)); });
+}
+
+// The decoding's thread.
+void Decoded::decode(QObject* context, std::function<void(bool)> over)
+{
+    Stream stream(file_, true);
+    std::array<unsigned char, 16 * 1024> piece;
+    int result = stream.Open() ? MPG123_OK : MPG123_ERR;
+    while (result == MPG123_OK || result == MPG123_NEW_FORMAT) {
+        size_t done = 0;
+        result = mpg123_read(stream.Handle(), piece.data(), piece.size(), &done);
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_)
+                break;
+            const char* from = reinterpret_cast<const char*>(piece.data());
+            bytes_.insert(bytes_.end(), from, from + (done - done % kFrameBytes));
+        }
+        more_.notify_all();
+    }
+    bool failed = false;
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        failed = bytes_.empty();
+    }
+    more_.notify_all();
+    QMetaObject::invokeMethod(context, [over = std::move(over), failed] { over(failed); }, Qt::QueuedConnection);
 }
 
 qint64 Decoded::Read(qint64 from, qint64 count, char* to)
 {
     std::unique_lock lock(mutex_);
     const auto have = [&] { return qint64(bytes_.size()) / kFrameBytes; };
-    while (from >= have() && !done_ && !abandoned_ && bin_)
+    while (from >= have() && !done_ && !abandoned_)
         more_.wait_for(lock, std::chrono::milliseconds(50));
     const qint64 n = std::clamp<qint64>(have() - from, 0, count);
     if (n > 0)
@@ -109,7 +156,7 @@ qint64 Decoded::Read(qint64 from, qint64 count, char* to)
 std::optional<qint64> Decoded::Total()
 {
     std::lock_guard lock(mutex_);
-    if (!done_ && bin_)
+    if (!done_)
         return std::nullopt;
     return qint64(bytes_.size()) / kFrameBytes;
 }
@@ -125,21 +172,17 @@ void Decoded::Abandon()
 
 void Decoded::Stop()
 {
-    if (!bin_)
-        return;
-    // Synchronous: the decoding's thread is gone when it returns.
-    gst_element_set_state(bin_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(bin_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    GstElement* bin = bin_;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    if (thread_.joinable())
+        thread_.join();
     {
         std::lock_guard lock(mutex_);
         done_ = true;
-        bin_ = nullptr;
     }
     more_.notify_all();
-    gst_object_unref(bin);
 }
 
 } // namespace sound

@@ -2,8 +2,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/FileBytes.h"
-#include "sound/MpegAudio.h"
-#include "sound/Pipeline.h"
+#include "sound/Decoded.h"
+#include "sound/Playback.h"
 
 #include <QFileInfo>
 
@@ -43,20 +43,26 @@ void TMediaPlayer::Open()
     int error = 0;
     if (!platform::ReadFileBytes(fileName_, data, error))
         fail(QStringLiteral("ファイル \"%1\" を読み込めません").arg(fileName_));
-    const std::optional<qint64> length = mpegAudioLengthNs(data);
-    if (!length)
+    std::shared_ptr<Decoded> decoded = Decoded::Open(data);
+    if (!decoded)
         fail(QStringLiteral("ファイル \"%1\" は MPEG オーディオではありません").arg(fileName_));
 
-    // Loading goes on in the background; errors it meets are not reported, they only end a
-    // pending play.
-    auto pipeline = std::make_unique<Pipeline>(info.absoluteFilePath(), data.startsWith("ID3"), *length);
-    connect(pipeline.get(), &Pipeline::Ended, this, [this] { ranOut(); });
-    connect(pipeline.get(), &Pipeline::Failed, this, [this] { failed(); });
-    // A sound engine that cannot start leaves the player as if it had never been opened; the
-    // engine reports why. Queued: the pipeline is not freed inside its own signal.
-    connect(pipeline.get(), &Pipeline::Unavailable, this, [this] { Close(); }, Qt::QueuedConnection);
-    pipeline_ = std::move(pipeline);
-    length_ = *length / 1'000'000;
+    // Decoding and loading go on in the background; errors they meet are not reported, they
+    // only end a pending play.
+    decoded->Begin(this, [this, which = std::weak_ptr<Decoded>(decoded)](bool failed) {
+        if (failed && decoded_ && which.lock() == decoded_)
+            this->failed();
+    });
+    const qint64 lengthNs = decoded->LengthNs();
+    auto playback = MakePlayback(decoded, lengthNs);
+    connect(playback.get(), &Playback::Ended, this, [this] { ranOut(); });
+    connect(playback.get(), &Playback::Failed, this, [this] { failed(); });
+    // A sound back end that cannot start leaves the player as if it had never been opened; the
+    // back end reports why. Queued: the playback is not freed inside its own signal.
+    connect(playback.get(), &Playback::Unavailable, this, [this] { Close(); }, Qt::QueuedConnection);
+    decoded_ = std::move(decoded);
+    playback_ = std::move(playback);
+    length_ = lengthNs / 1'000'000;
     position_ = 0;
     atEnd_ = false;
     failed_ = false;
@@ -64,10 +70,11 @@ void TMediaPlayer::Open()
 
 void TMediaPlayer::Close()
 {
-    if (!pipeline_)
+    if (!playback_)
         return;
     tail_.stop();
-    pipeline_.reset();
+    playback_.reset();
+    decoded_.reset();   // its thread ends with it
     endPlay();
     length_ = 0;
     position_ = 0;
@@ -78,7 +85,7 @@ void TMediaPlayer::Previous()
 {
     requireOpen();
     if (playing_)
-        pipeline_->Halt();
+        playback_->Halt();
     endPlay();
     position_ = 0;
     atEnd_ = false;
@@ -101,7 +108,7 @@ void TMediaPlayer::Play()
     // Right after the end, the start follows the sound's last fraction of a second without a gap.
     const bool seamless = tail_.isActive() && position_ == 0;
     tail_.stop();
-    if (!(seamless ? pipeline_->Continue() : pipeline_->Start(position_))) {
+    if (!(seamless ? playback_->Continue() : playback_->Start(position_))) {
         notifyLater();
         return;
     }
@@ -112,9 +119,9 @@ void TMediaPlayer::Stop()
 {
     requireOpen();
     if (playing_)
-        position_ = clampedPosition(pipeline_->Position().value_or(position_));
+        position_ = clampedPosition(playback_->Position().value_or(position_));
     if (playing_ || tail_.isActive())
-        pipeline_->Halt();
+        playback_->Halt();
     tail_.stop();
     endPlay();
 }
@@ -126,7 +133,7 @@ qint64 TMediaPlayer::Position() const
         return length_;
     if (!playing_)
         return position_;
-    return clampedPosition(pipeline_->Position().value_or(position_));
+    return clampedPosition(playback_->Position().value_or(position_));
 }
 
 qint64 TMediaPlayer::Length() const
@@ -135,7 +142,7 @@ qint64 TMediaPlayer::Length() const
     return length_;
 }
 
-// GStreamer's clock and the measured length differ by a few ms; only the end may reach Length.
+// The output's clock and the measured length differ by a few ms; only the end may reach Length.
 qint64 TMediaPlayer::clampedPosition(qint64 position) const
 {
     return qBound<qint64>(0, position, qMax<qint64>(0, length_ - 1));
@@ -143,7 +150,7 @@ qint64 TMediaPlayer::clampedPosition(qint64 position) const
 
 void TMediaPlayer::requireOpen() const
 {
-    if (!pipeline_)
+    if (!playback_)
         fail(QStringLiteral("MCI デバイスがありません"));
 }
 
@@ -174,13 +181,13 @@ void TMediaPlayer::ranOut()
 void TMediaPlayer::silenceTail()
 {
     if (!playing_)
-        pipeline_->Halt();
+        playback_->Halt();
 }
 
 void TMediaPlayer::failed()
 {
     if (playing_)
-        position_ = clampedPosition(pipeline_->Position().value_or(position_));
+        position_ = clampedPosition(playback_->Position().value_or(position_));
     failed_ = true;
     endPlay();
 }

@@ -9,9 +9,11 @@
 
 namespace sound {
 
-class Pipeline;
+class Decoded;
+class Playback;
 
-// Plays one MP3 file through a GStreamer pipeline of its own. Position and Length are milliseconds.
+// Plays one MP3 file, decoded by libmpg123 (sound/Decoded.h), through the sound back end's
+// Playback (sound/Playback.h). Position and Length are milliseconds.
 // Every operation but FileName, SetFileName, Open and Close throws MediaError
 // "MCI デバイスがありません" while no file is open.
 class TMediaPlayer : public QObject {
@@ -26,7 +28,7 @@ public:
     void SetFileName(const QString& fileName) { fileName_ = fileName; }
 
     // Closes what is open, checks that FileName is readable MPEG audio and measures it, then
-    // loads it without playing. Throws MediaError with the reason when it cannot.
+    // decodes and loads it in the background, without playing. Throws MediaError with the reason when it cannot.
     void Open();
     // Releases the file; no effect when nothing is open.
     void Close();
@@ -55,12 +57,13 @@ private:
     qint64 clampedPosition(qint64 position) const;
 
     QString fileName_;
-    std::unique_ptr<Pipeline> pipeline_;   // exists while a file is open
+    std::shared_ptr<Decoded> decoded_;     // exists while a file is open
+    std::unique_ptr<Playback> playback_;   // likewise
     qint64 length_ = 0;
     qint64 position_ = 0;    // where the sound stands while no play is pending
     bool playing_ = false;   // a Play whose notification has not been sent
     bool atEnd_ = false;     // the last play ran to the end and nothing moved since
-    bool failed_ = false;    // the pipeline met an error and will not play
+    bool failed_ = false;    // the decoding or the back end met an error: it will not play
     // The sink still plays the last of a play that ran out: a Previous and Play now go on
     // without a seam. The timer ends it once the sink must have finished.
     QTimer tail_;

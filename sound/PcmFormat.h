@@ -1,5 +1,6 @@
 #pragma once
-// The one format every sound is decoded to, so that any output can play any file.
+// The one format every sound is decoded to, so that any output can play any file: 16-bit
+// little-endian samples, interleaved, stereo, at 44.1 kHz.
 
 #include <QtGlobal>
 
@@ -8,7 +9,6 @@ namespace sound {
 constexpr qint64 kRate = 44100;
 constexpr int kChannels = 2;
 constexpr qint64 kFrameBytes = kChannels * 2;   // interleaved 16-bit samples
-constexpr const char* kPcmCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
 
 constexpr qint64 framesOf(qint64 ns)
 {

@@ -97,9 +97,9 @@ bingo_layer_probe(sound_sees_no_platform_widgets_in_brackets bingo_sound "<platf
 # refuses both for every target; these probes show it does, and the last test reads every source
 # and header of the tree, listed or not.
 bingo_layer_probe(platform_climbs_to_engine bingo_platform_core "\"../engine/BINGOGame.h\"" CLIMBS)
-bingo_layer_probe(controls_climb_to_sound bingo_controls "\"../sound/MpegAudio.h\"" CLIMBS)
+bingo_layer_probe(controls_climb_to_sound bingo_controls "\"../sound/Decoded.h\"" CLIMBS)
 bingo_layer_probe(platform_core_names_no_folder bingo_platform_core "\"platform/TextFile.h\"" UNREAL INSIDE)
-bingo_layer_probe(sound_names_no_folder bingo_sound "\"Pipeline.h\"" UNREAL INSIDE)
+bingo_layer_probe(sound_names_no_folder bingo_sound "\"Feed.h\"" UNREAL INSIDE)
 file(GLOB_RECURSE BINGO_TREE_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp
   ${CMAKE_SOURCE_DIR}/bench/*.h ${CMAKE_SOURCE_DIR}/bench/*.cpp

@@ -1,6 +1,6 @@
 // The signs of an audio output: which files, devices and settings count, and which do not.
 
-#include "sound/AudioOutputSigns.h"
+#include "sound/gstreamer/AudioOutputSigns.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

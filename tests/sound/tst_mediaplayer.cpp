@@ -150,6 +150,9 @@ private slots:
         QTest::newRow("one frame then other bytes")
             << "lone.mp3" << frames(kL3Header, kL3Size, 1) + QByteArray("junk").repeated(50) << notMpeg;
         QTest::newRow("truncated frame") << "cut.mp3" << frames(kL3Header, kL3Size, 1).left(200) << notMpeg;
+        // libmpg123 needs the frame after the first to trust it, so a lone frame is refused even
+        // at the end of the file.
+        QTest::newRow("single frame") << "single.mp3" << frames(kL3Header, kL3Size, 1) << notMpeg;
     }
 
     void openRefusesAtOnce()
@@ -222,11 +225,13 @@ private slots:
                                        << qint64(38 * 1152 * 1000 / 44100);
         QTest::newRow("ID3 tags before and after") << id3v2Tag() + l3 + id3v1Tag()
                                                    << qint64(38 * 1152 * 1000 / 44100);
-        QTest::newRow("single frame") << frames(kL3Header, kL3Size, 1) << qint64(1152 * 1000 / 44100);
-        // The header's count wins over the frames that happen to be there.
-        QTest::newRow("Info header") << infoFrame(100, false) + l3 << qint64(100 * 1152 * 1000 / 44100);
+        // An Info header marks a gapless file: the decoder's own delay (529 samples) goes.
+        QTest::newRow("Info header") << infoFrame(38, false) + l3 << qint64((38 * 1152 - 529) * 1000 / 44100);
+        // What plays is measured: a header that counts frames the file does not hold is not believed.
+        QTest::newRow("Info header counting too many")
+            << infoFrame(100, false) + l3 << qint64(38 * 1152 * 1000 / 44100);
         QTest::newRow("LAME tag delay and padding")
-            << infoFrame(100, true, 576, 1000) + l3 << qint64((100 * 1152 - 1576) * 1000 / 44100);
+            << infoFrame(38, true, 576, 1000) + l3 << qint64((38 * 1152 - 576 - 1000) * 1000 / 44100);
     }
 
     void lengthIsMeasuredFromFrames()
@@ -443,7 +448,7 @@ private slots:
     }
 
     // The roll music's loop: on each notification at the end, back to the start and play.
-    // Uses a real encoded sound, whose end GStreamer reports a little off the measured length.
+    // Uses a real encoded sound, whose last frame holds the encoder's padding.
     void rollMusicLoops()
     {
         TMediaPlayer player;

@@ -1,12 +1,14 @@
-// Sound start-up: pipelines made before the sound engine is begun wait for it, and are built by
+// Sound start-up: GStreamer's pipelines made before the sound engine is begun wait for it, and are built by
 // their first Start or once the engine is ready.
 
 #include "tests/support/TestEnvironment.h"
 
-#include "sound/Engine.h"
-#include "sound/Outputs.h"
-#include "sound/Pipeline.h"
+#include "sound/Decoded.h"
+#include "sound/gstreamer/Engine.h"
+#include "sound/gstreamer/Outputs.h"
+#include "sound/gstreamer/Pipeline.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStringList>
@@ -17,8 +19,21 @@ using sound::Pipeline;
 
 namespace {
 
-const QString kSound = QStringLiteral(BINGO_TEST_DATA "/sounds/short.mp3");
 constexpr qint64 kLengthNs = 200'000'000;   // any length within the file's
+
+// A short tone, being decoded.
+std::shared_ptr<sound::Decoded> shortTone()
+{
+    static QObject context;
+    QFile file(QStringLiteral(BINGO_TEST_DATA "/sounds/short.mp3"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the short tone");
+    std::shared_ptr<sound::Decoded> decoded = sound::Decoded::Open(file.readAll());
+    if (!decoded)
+        qFatal("the short tone is no MPEG audio");
+    decoded->Begin(&context, [](bool) {});
+    return decoded;
+}
 
 // The messages of the sound's log while it lives, instead of stderr.
 class SoundLog {
@@ -43,7 +58,7 @@ private:
 // A play to its end, then every output made again, as when the server's socket changes.
 void playAndReset()
 {
-    Pipeline pipeline(kSound, false, kLengthNs);
+    Pipeline pipeline(shortTone(), kLengthNs);
     QSignalSpy ended(&pipeline, &Pipeline::Ended);
     QVERIFY(pipeline.Start(0));
     QVERIFY(ended.wait(5000));
@@ -66,8 +81,8 @@ private slots:
     // Runs first: nothing in this program has begun the engine before it.
     void waitingPipelinesAreBuiltByStartOrByTheEngine()
     {
-        Pipeline played(kSound, false, kLengthNs);
-        Pipeline waiting(kSound, false, kLengthNs);
+        Pipeline played(shortTone(), kLengthNs);
+        Pipeline waiting(shortTone(), kLengthNs);
         QVERIFY(!sound::EngineStarted());
         waiting.Halt();
         QCOMPARE(waiting.Start(0), true);   // begins the engine and waits for it
@@ -89,7 +104,7 @@ private slots:
     void aPipelineMadeAfterTheEngineBeganIsBuiltAtOnce()
     {
         QVERIFY(sound::EngineStarted());
-        Pipeline pipeline(kSound, false, kLengthNs);
+        Pipeline pipeline(shortTone(), kLengthNs);
         QSignalSpy ended(&pipeline, &Pipeline::Ended);
         QVERIFY(pipeline.Start(0));
         QTRY_VERIFY(pipeline.Position().value_or(0) > 0);

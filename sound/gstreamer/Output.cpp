@@ -1,6 +1,6 @@
-#include "sound/Output.h"
+#include "sound/gstreamer/Output.h"
 
-#include "sound/Elements.h"
+#include "sound/gstreamer/Elements.h"
 #include "sound/Log.h"
 #include "sound/PcmFormat.h"
 
@@ -39,13 +39,31 @@ namespace {
 
 using Stream = Output::Stream;
 
-GstBuffer* silence(Stream& stream)
+// A piece of the feeder's sound, or of silence while nobody feeds the output; nothing at the
+// end of the sound.
+GstBuffer* nextPiece(Stream& stream)
 {
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, std::size_t(kPieceFrames * kFrameBytes), nullptr);
-    gst_buffer_memset(buffer, 0, 0, std::size_t(kPieceFrames * kFrameBytes));
-    GST_BUFFER_PTS(buffer) = GstClockTime(stream.silencePts);
-    GST_BUFFER_DURATION(buffer) = GstClockTime(nsOf(kPieceFrames));
-    stream.silencePts += nsOf(kPieceFrames);
+    const auto bytes = std::size_t(kPieceFrames * kFrameBytes);
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+    Feeder::Piece piece{kPieceFrames, stream.silencePts};
+    if (stream.feeder) {
+        GstMapInfo map;
+        piece = {};
+        if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+            piece = stream.feeder->Fill(reinterpret_cast<char*>(map.data), kPieceFrames);
+            gst_buffer_unmap(buffer, &map);
+        }
+        if (piece.frames == 0) {
+            gst_buffer_unref(buffer);
+            return nullptr;
+        }
+        gst_buffer_set_size(buffer, gssize(piece.frames * kFrameBytes));
+    } else {
+        gst_buffer_memset(buffer, 0, 0, bytes);
+        stream.silencePts += nsOf(kPieceFrames);
+    }
+    GST_BUFFER_PTS(buffer) = GstClockTime(piece.ns);
+    GST_BUFFER_DURATION(buffer) = GstClockTime(nsOf(piece.frames));
     return buffer;
 }
 
@@ -64,7 +82,7 @@ void needData(GstElement*, guint, gpointer data)
 {
     auto* stream = static_cast<Stream*>(data);
     std::lock_guard lock(stream->mutex);
-    hand(*stream, stream->feeder ? stream->feeder->NextPiece() : silence(*stream));
+    hand(*stream, nextPiece(*stream));
 }
 
 gboolean seekData(GstElement*, guint64 ns, gpointer data)
@@ -207,10 +225,11 @@ void Output::SetFeeder(Feeder* feeder)
     stream_->feeder = feeder;
 }
 
-void Output::HandOver(const std::function<GstBuffer*()>& piece)
+void Output::HandOver(const std::function<bool()>& now)
 {
     std::lock_guard lock(stream_->mutex);
-    hand(*stream_, piece());
+    if (now())
+        hand(*stream_, nextPiece(*stream_));
 }
 
 bool Output::Rest(qint64 ns)

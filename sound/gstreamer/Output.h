@@ -14,27 +14,15 @@
 // The decoded sound has a third, taken last (sound/Decoded.h). No GStreamer call that waits is
 // made under any of them.
 
+#include "sound/Feeder.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <optional>
 
-typedef struct _GstBuffer GstBuffer;
-
 namespace sound {
-
-// What an output's streaming thread asks of whoever feeds it, with the output's lock held.
-class Feeder {
-public:
-    // The next piece of sound, or nothing at the end.
-    virtual GstBuffer* NextPiece() = 0;
-    // A flushing seek set the place.
-    virtual void MoveTo(quint64 ns) = 0;
-
-protected:
-    ~Feeder() = default;
-};
 
 class Output {
 public:
@@ -59,8 +47,9 @@ public:
 
     // Fed by `feeder` from now on; by silence while it is nobody.
     void SetFeeder(Feeder* feeder);
-    // Hands what `piece` makes, under the output's lock, as a piece asked for would be.
-    void HandOver(const std::function<GstBuffer*()>& piece);
+    // Under the output's lock: when `now` says so, hands the feeder's next piece at once, as a
+    // piece asked for would be.
+    void HandOver(const std::function<bool()>& now);
 
     // At rest: corked (PAUSED), the data flushed and the place set; the stream stays open. A new
     // output (READY) is given its place before it streams, and nothing waits for its stream.

@@ -1,8 +1,8 @@
-#include "sound/Engine.h"
+#include "sound/gstreamer/Engine.h"
 
-#include "sound/AudioOutputSigns.h"
-#include "sound/Elements.h"
-#include "sound/Outputs.h"
+#include "sound/gstreamer/AudioOutputSigns.h"
+#include "sound/gstreamer/Elements.h"
+#include "sound/gstreamer/Outputs.h"
 
 #include "platform/core/Exception.h"
 #include "platform/core/Handler.h"
@@ -81,10 +81,7 @@ Engine startUp()
         return engine;
     }
     // Every plugin a pipeline needs is opened here, so that none is opened in the UI thread.
-    for (const char* name : {kFileSource, kTagReader, kSoundSource, "capsfilter", kSilentSink})
-        if (!loadElement(name))
-            return engine;
-    for (const char* name : kDecodeChain)
+    for (const char* name : {kSoundSource, kSilentSink})
         if (!loadElement(name))
             return engine;
     // Each pipeline then makes the sink found here itself: the automatic sink's search opens

@@ -10,9 +10,9 @@
 // server there is now, or on the silent sink while there is none. When to reset and what
 // follows is sound/ResetPolicy.h's.
 
-#include "sound/Output.h"
+#include "sound/gstreamer/Output.h"
 #include "sound/ResetPolicy.h"
-#include "sound/ServerWatch.h"
+#include "sound/gstreamer/ServerWatch.h"
 
 #include <QObject>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "sound/ServerWatch.h"
+#include "sound/gstreamer/ServerWatch.h"
 
-#include "sound/AudioOutputSigns.h"
-#include "sound/Engine.h"
+#include "sound/gstreamer/AudioOutputSigns.h"
+#include "sound/gstreamer/Engine.h"
 
 #include <QFile>
 #include <QFileInfo>

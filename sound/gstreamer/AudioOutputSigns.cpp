@@ -1,4 +1,4 @@
-#include "sound/AudioOutputSigns.h"
+#include "sound/gstreamer/AudioOutputSigns.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "sound/Outputs.h"
+#include "sound/gstreamer/Outputs.h"
 
 #include "sound/Log.h"
 

@@ -1,12 +1,10 @@
-#include "sound/Pipeline.h"
+#include "sound/gstreamer/Pipeline.h"
 
 #include "platform/core/Exception.h"
 #include "sound/Decoded.h"
-#include "sound/Engine.h"
 #include "sound/Feed.h"
 #include "sound/PcmFormat.h"
-
-#include <QFile>
+#include "sound/gstreamer/Engine.h"
 
 namespace sound {
 
@@ -27,8 +25,13 @@ void Pipeline::postEnded()
     }, Qt::QueuedConnection);
 }
 
-Pipeline::Pipeline(const QString& path, bool id3Tagged, qint64 lengthNs)
-    : path_(path), id3Tagged_(id3Tagged), lengthNs_(lengthNs)
+std::unique_ptr<Playback> MakePlayback(std::shared_ptr<Decoded> decoded, qint64 lengthNs)
+{
+    return std::make_unique<Pipeline>(std::move(decoded), lengthNs);
+}
+
+Pipeline::Pipeline(std::shared_ptr<Decoded> decoded, qint64 lengthNs)
+    : decoded_(std::move(decoded)), lengthNs_(lengthNs)
 {
     if (EngineStarted()) {
         build();
@@ -49,17 +52,10 @@ void Pipeline::build()
     const Engine& engine = WaitEngine();
     if (!engine.ready)
         FailWith(engine.error);
-    decoded_ = std::make_unique<Decoded>(QFile::encodeName(path_), id3Tagged_, framesOf(lengthNs_), this,
-                                         [this](bool failed) { decodingOver(failed); });
-    if (!decoded_->Started()) {
-        decoded_.reset();
-        FailWith({});
-    }
     feed_ = std::make_unique<Feed>(*decoded_, lengthNs_, [this] { postEnded(); });
     output_ = EngineOutputs().Take(feed_.get());
     if (!output_) {
         feed_.reset();
-        decoded_.reset();
         FailWith({});
     }
     EngineOutputs().Join(this);
@@ -97,18 +93,10 @@ void Pipeline::release()
     if (!feed_)
         return;
     EngineOutputs().Leave(this);
+    // A streaming thread waiting for the decoding waits no more: the output is given back.
     decoded_->Abandon();
     EngineOutputs().GiveBack(std::move(output_));
     feed_.reset();
-    decoded_.reset();
-}
-
-void Pipeline::decodingOver(bool failed)
-{
-    if (decoded_)
-        decoded_->Stop();
-    if (failed)
-        emit Failed();
 }
 
 bool Pipeline::restAt(qint64 fromMs)
