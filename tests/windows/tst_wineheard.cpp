@@ -2,7 +2,9 @@
 // tests/support/with-wine and plays to a private sound server of this test's, whose sink is
 // recorded here. The programs print the moment of each press ("press <ns since 1970>"); the
 // recording tells when it was heard.
-//   wasapi_floor.exe  the least any WASAPI program can do here: Wine's own floor
+//   wasapi_floor.exe       the least any WASAPI program can do here: Wine's own floor
+//   wasapi_cues.exe        clicks through BINGO's stream (sound/wasapi)
+//   mediaplayer_cues.exe   BINGO's players, as the forms drive them
 // BINGO_WINDOWS_BIN names the folder of the cross-built programs.
 
 #include "tests/support/PrivateSoundServer.h"
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -31,7 +34,20 @@ constexpr auto kHeardWithin = 250ms;
 struct Run {
     QString output;
     std::vector<SteadyTime> presses;
+    std::vector<QString> files;   // what each press plays, where the program says
 };
+
+// The program's sounds, as the players decode them.
+QString soundsFolder()
+{
+    return QDir(QStringLiteral(BINGO_TEST_DATA "/../../assets/sounds")).absolutePath();
+}
+
+// A Linux path as Wine's programs see it.
+QString windowsPath(const QString& path)
+{
+    return QStringLiteral("Z:") + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
 
 // The median and the largest of the figures, in ms.
 QString figures(std::vector<double> ms)
@@ -77,9 +93,12 @@ private:
         while (process.canReadLine()) {
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             run.output += line + QLatin1Char('\n');
-            if (line.startsWith(QLatin1String("press ")))
+            const QStringList words = line.split(QLatin1Char(' '));
+            if (words.size() >= 2 && words[0] == QLatin1String("press")) {
                 run.presses.push_back(
-                    SteadyTime(duration_cast<steady_clock::duration>(nanoseconds(line.mid(6).toLongLong()) - offset)));
+                    SteadyTime(duration_cast<steady_clock::duration>(nanoseconds(words[1].toLongLong()) - offset)));
+                run.files.push_back(words.value(2));
+            }
         }
     }
 
@@ -179,6 +198,7 @@ private slots:
         }
         qInfo().noquote() << server_->Name() << "Wine's WASAPI floor, press to sound:" << figures(heard);
         floorMs_ = median(heard);
+        floorMaxMs_ = *std::max_element(heard.begin(), heard.end());
     }
 
     // BINGO's stream: the same clicks started in a voice of its mix. Each heard, and the
@@ -272,8 +292,58 @@ private slots:
                           << "after it";
     }
 
+    // The players as the forms drive them: each cue found by its waveform after its press, on
+    // top of the floor; the roll music's loop across three boundaries without a seam.
+    void playerCuesOnTopOfFloor()
+    {
+        if (floorMs_ == 0)
+            QSKIP("no floor measured");
+        if (!QDir(bin_).exists(QStringLiteral("mediaplayer_cues.exe")))
+            QSKIP("BINGO_WINDOWS_BIN holds no mediaplayer_cues.exe");
+        SinkRecorder recorder(PrivateSoundServer::Monitor());
+        QVERIFY(recorder.WaitUntilLive());
+        const Run run = runWindows(QStringLiteral("mediaplayer_cues.exe"), {windowsPath(soundsFolder())});
+        QVERIFY2(run.presses.size() == 6, qPrintable(run.output));
+        recordedPast(recorder, run.presses.back() + 1s);
+        recorder.Stop();
+        std::map<QString, std::vector<float>> decoded;
+        std::vector<double> heard;
+        QString each;
+        for (std::size_t i = 0; i < run.presses.size(); ++i) {
+            auto& sound = decoded[run.files[i]];
+            if (sound.empty())
+                sound = bingotest::DecodeSound(QDir(soundsFolder()).filePath(run.files[i]));
+            const auto at = recorder.Find(sound, run.presses[i] - 100ms, run.presses[i] + 1s);
+            QVERIFY2(at, qPrintable(run.files[i] + QStringLiteral(" was not heard\n") + run.output));
+            const double ms = duration<double, std::milli>(*at - run.presses[i]).count();
+            heard.push_back(ms);
+            each += QStringLiteral(" %1 %2;").arg(run.files[i]).arg(ms, 0, 'f', 1);
+            if (run.files[i] == QLatin1String("start.mp3")) {
+                const auto length = nanoseconds(std::int64_t(sound.size()) * 1'000'000'000 / bingotest::kSoundRate);
+                for (int boundary = 1; boundary <= 3; ++boundary) {
+                    const SteadyTime due = *at + boundary * duration_cast<steady_clock::duration>(length);
+                    const auto again = recorder.Find(sound, due - 20ms, due + 500ms);
+                    QVERIFY2(again, qPrintable(QStringLiteral("the music did not come again at boundary %1").arg(boundary)));
+                    const double gap = duration<double, std::milli>(*again - due).count();
+                    qInfo().noquote() << QStringLiteral("loop boundary %1: %2 ms later than seamless").arg(boundary).arg(gap, 0, 'f', 2);
+                    QVERIFY2(std::abs(gap) < 1.0, "the loop has a seam");
+                }
+            }
+        }
+        const double ours = median(heard);
+        qInfo().noquote() << "BINGO's players, press to sound:" << figures(heard) << "\n  " << each
+                          << QStringLiteral("\n  on top of the floor (median %1 ms, max %2 ms): %3 ms, ratio %4")
+                                 .arg(floorMs_, 0, 'f', 1)
+                                 .arg(floorMaxMs_, 0, 'f', 1)
+                                 .arg(ours - floorMs_, 0, 'f', 1)
+                                 .arg(ours / floorMs_, 0, 'f', 2);
+        for (double ms : heard)
+            QVERIFY2(ms <= floorMaxMs_ + 20, qPrintable(QStringLiteral("a cue more than 20 ms later than the floor's latest:") + each));
+    }
+
 private:
     double floorMs_ = 0;
+    double floorMaxMs_ = 0;
 };
 
 QTEST_GUILESS_MAIN(TestWineHeard)
