@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -83,6 +84,7 @@ private:
         process.setProgram(QStringLiteral("wine"));
         process.setArguments(QStringList{QDir(bin_).filePath(program)} + arguments);
         process.start();
+        process.waitForStarted(10000);
     }
 
     // The presses printed so far, placed on the steady clock: Wine's program read the real-time
@@ -226,21 +228,23 @@ private slots:
         QVERIFY2(ours - floorMs_ <= 20, "the median cue is more than 20 ms later than the floor's");
     }
 
-    // A new default output: the clicks after it are heard there, not on the former one.
+    // A new default output while the program plays: the clicks after it are heard there, not
+    // on the former one. Recorded from then on, as the audio lane does: a recorder made
+    // before would follow the default's monitor.
     void defaultOutputFollowed()
     {
         QVERIFY2(server_->AddSink(QStringLiteral("other")), qPrintable(server_->Error()));
-        SinkRecorder former(PrivateSoundServer::Monitor());
-        SinkRecorder other(PrivateSoundServer::Monitor(QStringLiteral("other")));
-        QVERIFY(former.WaitUntilLive() && other.WaitUntilLive());
         Run run;
         QProcess process;
-        start(process, QStringLiteral("wasapi_cues.exe"), {QStringLiteral("24"), QStringLiteral("300")});
-        QVERIFY2(waitForPresses(process, run, 6), qPrintable(run.output));
-        const SteadyTime changed = steady_clock::now();
+        start(process, QStringLiteral("wasapi_cues.exe"), {QStringLiteral("40"), QStringLiteral("300")});
+        QVERIFY2(waitForPresses(process, run, 4), qPrintable(run.output));
         QVERIFY2(server_->SetDefaultSink(QStringLiteral("other")), qPrintable(server_->Error()));
+        SinkRecorder other(PrivateSoundServer::Monitor(QStringLiteral("other")));
+        SinkRecorder former(PrivateSoundServer::Monitor());
+        QVERIFY(other.WaitUntilLive() && former.WaitUntilLive());
+        const SteadyTime live = steady_clock::now();
         finish(process, run);
-        QVERIFY2(run.presses.size() == 24, qPrintable(run.output));
+        QVERIFY2(run.presses.size() == 40, qPrintable(run.output));
         recordedPast(former, run.presses.back());
         recordedPast(other, run.presses.back());
         former.Stop();
@@ -248,13 +252,19 @@ private slots:
         const auto onFormer = clickLatencies(former, run.presses);
         const auto onOther = clickLatencies(other, run.presses);
         QString heard;
-        for (std::size_t i = 0; i < run.presses.size(); ++i)
-            heard += QStringLiteral(" %1%2").arg(onFormer[i] ? QStringLiteral("F") : QString(), onOther[i] ? QStringLiteral("O") : QString());
-        qInfo().noquote() << "heard on the former (F) and the new (O) default:" << heard;
+        int checked = 0;
         for (std::size_t i = 0; i < run.presses.size(); ++i) {
-            if (run.presses[i] < changed)
-                QVERIFY2(onFormer[i] && !onOther[i], qPrintable(heard));
-            else if (run.presses[i] > changed + 1s)
+            if (run.presses[i] < live)
+                continue;
+            heard += QStringLiteral(" %1%2").arg(onFormer[i] ? QStringLiteral("F") : QString(), onOther[i] ? QStringLiteral("O") : QStringLiteral("-"));
+            ++checked;
+        }
+        static const QRegularExpression opens(QStringLiteral("opens (\\d+)"));
+        qInfo().noquote() << "clicks heard on the former (F) and the new (O) default after the change:" << heard
+                          << "; the device opened" << opens.match(run.output).captured(1) << "times";
+        QVERIFY2(checked >= 5, qPrintable(QStringLiteral("too few clicks after the recorders were live\n") + run.output));
+        for (std::size_t i = 0; i < run.presses.size(); ++i) {
+            if (run.presses[i] >= live)
                 QVERIFY2(onOther[i] && !onFormer[i], qPrintable(heard + QLatin1Char('\n') + run.output));
         }
         QVERIFY(server_->SetDefaultSink(QStringLiteral("bingo")));
@@ -287,7 +297,9 @@ private slots:
                                                       .arg(duration_cast<milliseconds>(run.presses[i] - back).count())
                                                   + run.output));
         }
-        qInfo().noquote() << "after the restart, the first click heard was pressed"
+        static const QRegularExpression opens(QStringLiteral("opens (\\d+)"));
+        qInfo().noquote() << "the device opened" << opens.match(run.output).captured(1)
+                          << "times; after the restart, the first click heard was pressed"
                           << (firstHeard ? QString::number(*firstHeard, 'f', 0) + QStringLiteral(" ms") : QStringLiteral("never"))
                           << "after it";
     }
