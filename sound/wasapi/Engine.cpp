@@ -3,15 +3,15 @@
 #include "sound/Engine.h"
 #include "sound/Log.h"
 
-#include <memory>
-
 namespace sound::wasapi {
 
 namespace {
 
-std::unique_ptr<Engine>& engine()
+// Never freed: players that are globals (the forms') are destroyed after every function's
+// static, and still give their voices back; the render thread ends with the process.
+Engine*& engine()
 {
-    static std::unique_ptr<Engine> made;
+    static Engine* made = nullptr;
     return made;
 }
 
@@ -26,7 +26,7 @@ Engine::Engine()
 Engine& TheEngine()
 {
     if (!engine())
-        engine() = std::make_unique<Engine>();
+        engine() = new Engine;
     return *engine();
 }
 
