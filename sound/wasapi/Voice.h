@@ -21,8 +21,10 @@ namespace sound::wasapi {
 class Voice {
 public:
     // What the voice draws ahead of the stream: the owner's thread has this long after the end
-    // is reported to go on from the start without a gap, on a busy machine too.
-    static constexpr qint64 kLeadFrames = 44100 / 5;
+    // is reported to go on from the start without a gap, on a busy machine too (200 ms was
+    // missed once under Wine beside a build). Less than the player's tail (400 ms) less what the
+    // engine holds, so the tail's end never cuts the sound.
+    static constexpr qint64 kLeadFrames = 44100 * 3 / 10;
 
     explicit Voice(Feeder& feeder);
 

@@ -114,12 +114,20 @@ private slots:
         Voice voice(feed);
         mix.Add(voice);
         voice.Start(0);
-        take(mix, frames - Voice::kLeadFrames - 500);
-        QCOMPARE(feed.ended, 0);
-        take(mix, 501);
+        // A period of the engine at a time, until the end is reported.
+        qint64 mixed = 0;
+        while (feed.ended == 0 && mixed < frames) {
+            take(mix, 441);
+            mixed += 441;
+        }
         QCOMPARE(feed.ended, 1);
+        // Still to sound then: the lead, less at most the period just filled.
+        QVERIFY2(frames - mixed >= Voice::kLeadFrames - 441, qPrintable(QString::number(frames - mixed)));
+        take(mix, 441);
+        QCOMPARE(feed.ended, 1);
+        mixed += 441;
         feed.GoOn();
-        const std::vector<int> across = take(mix, Voice::kLeadFrames + 3);
+        const std::vector<int> across = take(mix, frames - mixed + 4);
         QCOMPARE(std::vector<int>(across.end() - 6, across.end()), (std::vector<int>{int(frames) - 1, int(frames), 1, 2, 3, 4}));
         mix.Remove(voice);
     }

@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     bool looping = false;
     QObject::connect(&roll, &sound::TMediaPlayer::OnNotify, [&] {
         if (looping && roll.Position() >= roll.Length()) {
+            std::fprintf(stderr, "looped %lld\n", static_cast<long long>(now()));
             roll.Previous();
             roll.Play();
         }

@@ -332,14 +332,16 @@ private slots:
             each += QStringLiteral(" %1 %2;").arg(run.files[i]).arg(ms, 0, 'f', 1);
             if (run.files[i] == QLatin1String("start.mp3")) {
                 const auto length = nanoseconds(std::int64_t(sound.size()) * 1'000'000'000 / bingotest::kSoundRate);
+                std::vector<double> gaps;
                 for (int boundary = 1; boundary <= 3; ++boundary) {
                     const SteadyTime due = *at + boundary * duration_cast<steady_clock::duration>(length);
                     const auto again = recorder.Find(sound, due - 20ms, due + 500ms);
                     QVERIFY2(again, qPrintable(QStringLiteral("the music did not come again at boundary %1").arg(boundary)));
-                    const double gap = duration<double, std::milli>(*again - due).count();
-                    qInfo().noquote() << QStringLiteral("loop boundary %1: %2 ms later than seamless").arg(boundary).arg(gap, 0, 'f', 2);
-                    QVERIFY2(std::abs(gap) < 1.0, "the loop has a seam");
+                    gaps.push_back(duration<double, std::milli>(*again - due).count());
+                    qInfo().noquote() << QStringLiteral("loop boundary %1: %2 ms later than seamless").arg(boundary).arg(gaps.back(), 0, 'f', 2);
                 }
+                for (double gap : gaps)
+                    QVERIFY2(std::abs(gap) < 1.0, qPrintable(QStringLiteral("the loop has a seam\n") + run.output));
             }
         }
         const double ours = median(heard);
