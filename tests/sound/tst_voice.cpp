@@ -128,7 +128,9 @@ private slots:
         mixed += 441;
         feed.GoOn();
         const std::vector<int> across = take(mix, frames - mixed + 4);
-        QCOMPARE(std::vector<int>(across.end() - 6, across.end()), (std::vector<int>{int(frames) - 1, int(frames), 1, 2, 3, 4}));
+        // (The counting samples wrap at 16 bits.)
+        QCOMPARE(std::vector<int>(across.end() - 6, across.end()),
+                 (std::vector<int>{std::int16_t(frames - 1), std::int16_t(frames), 1, 2, 3, 4}));
         mix.Remove(voice);
     }
 
