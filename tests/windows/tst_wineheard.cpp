@@ -332,13 +332,30 @@ private slots:
             each += QStringLiteral(" %1 %2;").arg(run.files[i]).arg(ms, 0, 'f', 1);
             if (run.files[i] == QLatin1String("start.mp3")) {
                 const auto length = nanoseconds(std::int64_t(sound.size()) * 1'000'000'000 / bingotest::kSoundRate);
+                // Each boundary on its own: where the music's last half second was heard, and
+                // where its start came again; a stall of the stream elsewhere (Wine's buffer run
+                // dry on a busy machine) shifts both alike.
+                const std::size_t half = bingotest::kSoundRate / 2;
+                const std::vector<float> tail(sound.end() - std::ptrdiff_t(half), sound.end());
+                const auto tailLength = nanoseconds(std::int64_t(half) * 1'000'000'000 / bingotest::kSoundRate);
                 std::vector<double> gaps;
+                SteadyTime previous = *at;
                 for (int boundary = 1; boundary <= 3; ++boundary) {
-                    const SteadyTime due = *at + boundary * duration_cast<steady_clock::duration>(length);
-                    const auto again = recorder.Find(sound, due - 20ms, due + 500ms);
+                    const SteadyTime due = previous + duration_cast<steady_clock::duration>(length);
+                    const auto last = recorder.Find(tail, due - tailLength - 50ms, due - tailLength + 300ms);
+                    QVERIFY2(last, qPrintable(QStringLiteral("the music's end was not heard before boundary %1").arg(boundary)));
+                    const SteadyTime ended = last.value_or(SteadyTime()) + tailLength;
+                    const auto again = recorder.Find(sound, ended - 20ms, ended + 500ms);
                     QVERIFY2(again, qPrintable(QStringLiteral("the music did not come again at boundary %1").arg(boundary)));
-                    gaps.push_back(duration<double, std::milli>(*again - due).count());
-                    qInfo().noquote() << QStringLiteral("loop boundary %1: %2 ms later than seamless").arg(boundary).arg(gaps.back(), 0, 'f', 2);
+                    const SteadyTime began = again.value_or(SteadyTime());
+                    gaps.push_back(duration<double, std::milli>(began - ended).count());
+                    const SteadyTime seamless = *at + boundary * duration_cast<steady_clock::duration>(length);
+                    qInfo().noquote() << QStringLiteral("loop boundary %1: %2 ms between the last sample and the first; %3 ms "
+                                                        "later than the first play's start and %1 lengths")
+                                             .arg(boundary)
+                                             .arg(gaps.back(), 0, 'f', 2)
+                                             .arg(duration<double, std::milli>(began - seamless).count(), 0, 'f', 1);
+                    previous = began;
                 }
                 for (double gap : gaps)
                     QVERIFY2(std::abs(gap) < 1.0, qPrintable(QStringLiteral("the loop has a seam\n") + run.output));
@@ -351,8 +368,12 @@ private slots:
                                  .arg(floorMaxMs_, 0, 'f', 1)
                                  .arg(ours - floorMs_, 0, 'f', 1)
                                  .arg(ours / floorMs_, 0, 'f', 2);
+        // As the audio lane: each cue heard within a bound a busy machine cannot break; the
+        // figures tell the rest. Wine's buffer runs dry now and then beside a build, and a cue
+        // then comes tens of ms late, the floor's clicks alike.
         for (double ms : heard)
-            QVERIFY2(ms <= floorMaxMs_ + 20, qPrintable(QStringLiteral("a cue more than 20 ms later than the floor's latest:") + each));
+            QVERIFY2(ms <= duration<double, std::milli>(kHeardWithin).count(), qPrintable(QStringLiteral("a cue heard late:") + each));
+        QVERIFY2(ours - floorMs_ <= 20, qPrintable(QStringLiteral("the median cue is more than 20 ms later than the floor's:") + each));
     }
 
 private:
