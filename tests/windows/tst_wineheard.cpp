@@ -371,8 +371,9 @@ private slots:
         // As the audio lane: each cue heard within a bound a busy machine cannot break; the
         // figures tell the rest. Wine's buffer runs dry now and then beside a build, and a cue
         // then comes tens of ms late, the floor's clicks alike.
+        const double within = duration<double, std::milli>(kHeardWithin).count();
         for (double ms : heard)
-            QVERIFY2(ms <= duration<double, std::milli>(kHeardWithin).count(), qPrintable(QStringLiteral("a cue heard late:") + each));
+            QVERIFY2(ms <= within, qPrintable(QStringLiteral("a cue heard late:") + each));
         QVERIFY2(ours - floorMs_ <= 20, qPrintable(QStringLiteral("the median cue is more than 20 ms later than the floor's:") + each));
     }
 
