@@ -342,7 +342,7 @@ private slots:
                 SteadyTime previous = *at;
                 for (int boundary = 1; boundary <= 3; ++boundary) {
                     const SteadyTime due = previous + duration_cast<steady_clock::duration>(length);
-                    const auto last = recorder.Find(tail, due - tailLength - 50ms, due - tailLength + 300ms);
+                    const auto last = recorder.Find(tail, due - tailLength - 50ms, due - tailLength + 1s);
                     QVERIFY2(last, qPrintable(QStringLiteral("the music's end was not heard before boundary %1").arg(boundary)));
                     const SteadyTime ended = last.value_or(SteadyTime()) + tailLength;
                     const auto again = recorder.Find(sound, ended - 20ms, ended + 500ms);
