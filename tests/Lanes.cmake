@@ -2,7 +2,7 @@
 # test is the target of its name, or the one its BINGO_PROGRAM property names. Made at the end
 # of this folder, once every test has its label; a label that is no lane stops the configure.
 function(bingo_lane_targets)
-  foreach(lane fast slow audio release)
+  foreach(lane fast slow audio release windows)
     add_custom_target(tests_${lane})
   endforeach()
   get_property(tests DIRECTORY PROPERTY TESTS)

@@ -17,7 +17,9 @@
 #include <functional>
 #include <memory>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using platform::MediaError;
 using sound::TMediaPlayer;
@@ -140,7 +142,10 @@ private slots:
 
         QTest::newRow("missing file") << "missing.mp3" << QByteArray() << "ファイル \"%1\" が見つかりません";
         QTest::newRow("directory") << "folder.mp3" << QByteArray() << "ファイル \"%1\" を読み込めません";
+#ifndef Q_OS_WIN
+        // Windows has no FIFO in the file system (its device names are the platform tests').
         QTest::newRow("FIFO") << "pipe.mp3" << QByteArray() << "ファイル \"%1\" を読み込めません";
+#endif
         const QString notMpeg = "ファイル \"%1\" は MPEG オーディオではありません";
         QTest::newRow("empty file") << "empty.mp3" << QByteArray("") << notMpeg;
         QTest::newRow("text") << "garbage.mp3" << QByteArray("This is no sound at all.\r\n").repeated(40)
@@ -163,8 +168,10 @@ private slots:
         QString path = dir_.filePath(name);
         if (name == "folder.mp3")
             QVERIFY(QDir(dir_.path()).mkpath(name));
+#ifndef Q_OS_WIN
         else if (name == "pipe.mp3")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
         else if (!content.isNull())
             write(name, content);
 
