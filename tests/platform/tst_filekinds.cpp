@@ -6,6 +6,7 @@
 #include "platform/core/FileBytes.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/RosterBytes.h"
 #include "tests/support/TestEnvironment.h"
@@ -30,26 +31,14 @@
 
 using platform::TEncoding;
 
+using bingotest::readBytes;
+using bingotest::writeBytes;
+
 namespace {
 
 QByteArray local(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
 }
 
 struct stat statOf(const QString& path, bool follow = true)

@@ -10,6 +10,7 @@
 #include "platform/core/SystemError.h"
 #include "platform/core/TextFile.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -25,26 +26,14 @@ using platform::TEncoding;
 
 Q_DECLARE_METATYPE(platform::EntryKind)
 
+using bingotest::readBytes;
+using bingotest::writeBytes;
+
 namespace {
 
 QByteArray hex(const char* h)
 {
     return QByteArray::fromHex(h);
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
 }
 
 QStringList namesIn(const QString& folder)
